@@ -1,0 +1,191 @@
+#include "engine/settings_store.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <utility>
+
+#include "data_directory.h"
+#include "engine/log.h"
+
+namespace engine {
+namespace {
+
+struct SharedState {
+    std::mutex mutex;
+    std::string directory;  // from setDataDirectory; empty: the environment
+    SettingsStore::Options options;
+    std::shared_ptr<SettingsStore> store;
+};
+
+SharedState& sharedState() {
+    static SharedState state;
+    return state;
+}
+
+bool exec(sqlite3* db, const char* sql) {
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+// quick_check reads every page, so a file that is not a database or whose
+// pages are damaged is found before anything is written to it.
+bool looksSound(sqlite3* db) {
+    sqlite3_stmt* check = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr) != SQLITE_OK) {
+        return false;
+    }
+    const bool ok = sqlite3_step(check) == SQLITE_ROW &&
+                    std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(check, 0))) == "ok";
+    sqlite3_finalize(check);
+    return ok;
+}
+
+}  // namespace
+
+std::shared_ptr<SettingsStore> SettingsStore::open(const std::string& directory, const Options& options) {
+    std::shared_ptr<SettingsStore> store(new SettingsStore);
+    std::string problem;
+    if (directory.empty()) {
+        log("settings: no data directory; settings and records will not be kept");
+        return store;
+    }
+    store->_path = directory + "/" + kFileName;
+    if (!storage::prepareDirectory(directory, problem)) {
+        logf("settings: %s; settings and records will not be kept", problem.c_str());
+        return store;
+    }
+    struct stat info {};
+    if (::stat(store->_path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        logf("settings: \"%s\" is not a regular file; settings and records will not be kept",
+             store->_path.c_str());
+        return store;
+    }
+    store->openDatabase(options);
+    return store;
+}
+
+bool SettingsStore::openDatabase(const Options& options) {
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
+    const char* vfs = options.vfs.empty() ? nullptr : options.vfs.c_str();
+    const char* what = nullptr;
+    if (sqlite3_open_v2(_path.c_str(), &_db, flags, vfs) != SQLITE_OK) {
+        what = "cannot be opened";
+    } else if (sqlite3_db_readonly(_db, "main") == 1) {
+        what = "is read-only";
+    } else if (!looksSound(_db)) {
+        what = "is damaged and is left as it is";
+    } else if (!exec(_db, "PRAGMA synchronous=FULL") || !exec(_db, "PRAGMA journal_mode=DELETE") ||
+               !exec(_db,
+                     "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY NOT NULL, value BLOB NOT "
+                     "NULL)")) {
+        what = "cannot be written";
+    } else if (sqlite3_prepare_v2(_db, "SELECT value FROM settings WHERE key = ?1", -1, &_select, nullptr) !=
+                   SQLITE_OK ||
+               sqlite3_prepare_v2(_db, "INSERT OR REPLACE INTO settings(key, value) VALUES (?1, ?2)", -1,
+                                  &_upsert, nullptr) != SQLITE_OK) {
+        what = "has an unexpected layout";
+    }
+    if (what == nullptr) {
+        sqlite3_busy_timeout(_db, 5000);
+        return true;
+    }
+    logf("settings: database \"%s\" %s (%s); settings and records will not be kept", _path.c_str(), what,
+         _db ? sqlite3_errmsg(_db) : "out of memory");
+    closeDatabase();
+    return false;
+}
+
+void SettingsStore::closeDatabase() {
+    sqlite3_finalize(_select);
+    sqlite3_finalize(_upsert);
+    sqlite3_close(_db);
+    _select = nullptr;
+    _upsert = nullptr;
+    _db = nullptr;
+}
+
+SettingsStore::~SettingsStore() {
+    closeDatabase();
+}
+
+std::vector<std::uint8_t> SettingsStore::getBinary(std::string_view key) const {
+    std::lock_guard lock(_mutex);
+    std::vector<std::uint8_t> value;
+    if (!_db) {
+        return value;
+    }
+    sqlite3_bind_text(_select, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    const int rc = sqlite3_step(_select);
+    if (rc == SQLITE_ROW) {
+        const auto* bytes = static_cast<const std::uint8_t*>(sqlite3_column_blob(_select, 0));
+        value.assign(bytes, bytes + sqlite3_column_bytes(_select, 0));
+    } else if (rc != SQLITE_DONE) {
+        logf("settings: cannot read \"%.*s\": %s", static_cast<int>(key.size()), key.data(),
+             sqlite3_errmsg(_db));
+    }
+    sqlite3_reset(_select);
+    sqlite3_clear_bindings(_select);
+    return value;
+}
+
+bool SettingsStore::setBinary(std::string_view key, std::span<const std::uint8_t> value) {
+    std::lock_guard lock(_mutex);
+    if (!_db) {
+        return false;
+    }
+    // A null pointer would bind SQL NULL; an empty value must stay an empty blob.
+    static const std::uint8_t kNothing = 0;
+    sqlite3_bind_text(_upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    sqlite3_bind_blob(_upsert, 2, value.empty() ? &kNothing : value.data(), static_cast<int>(value.size()),
+                      SQLITE_STATIC);
+    const int rc = sqlite3_step(_upsert);
+    if (rc != SQLITE_DONE) {
+        logf("settings: cannot store \"%.*s\": %s", static_cast<int>(key.size()), key.data(),
+             sqlite3_errmsg(_db));
+    }
+    sqlite3_reset(_upsert);
+    sqlite3_clear_bindings(_upsert);
+    return rc == SQLITE_DONE;
+}
+
+std::string SettingsStore::dataDirectory(std::string* whyNone) {
+    std::string override;
+    {
+        SharedState& state = sharedState();
+        std::lock_guard lock(state.mutex);
+        override = state.directory;
+    }
+    storage::DataDirectoryChoice choice = storage::chooseDataDirectory(override);
+    if (whyNone) {
+        *whyNone = choice.whyNone;
+    }
+    return choice.path;
+}
+
+void SettingsStore::setDataDirectory(std::string directory, Options options) {
+    SharedState& state = sharedState();
+    std::lock_guard lock(state.mutex);
+    state.directory = std::move(directory);
+    state.options = std::move(options);
+    state.store.reset();
+}
+
+std::shared_ptr<SettingsStore> SettingsStore::shared() {
+    SharedState& state = sharedState();
+    std::lock_guard lock(state.mutex);
+    if (!state.store) {
+        storage::DataDirectoryChoice choice = storage::chooseDataDirectory(state.directory);
+        if (!choice.note.empty()) {
+            logf("settings: %s", choice.note.c_str());
+        }
+        if (choice.path.empty()) {
+            logf("settings: %s; settings and records will not be kept", choice.whyNone.c_str());
+            state.store.reset(new SettingsStore);
+        } else {
+            state.store = open(choice.path, state.options);
+        }
+    }
+    return state.store;
+}
+
+}  // namespace engine
