@@ -1,0 +1,77 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "engine/platform.h"
+
+struct Mix_Chunk;
+struct _Mix_Music;
+
+namespace engine {
+
+// Effects and music through SDL_mixer on the default audio device (or the
+// device SDL_AUDIODRIVER selects; "dummy" plays into nothing at real speed).
+//
+// Effects play on a fixed pool of mixer channels; pan and volume are set on
+// the channel before the effect starts. Pitch other than 1 is done by
+// resampling the decoded sound once per (file, pitch) pair, so a higher
+// pitch is also shorter, as on a tape. Decoded effects are kept until
+// shutdown (the game plays a small fixed set).
+//
+// Threads: every method may be called from any thread; one mutex serialises
+// them. SDL_mixer reports a finished channel from its audio thread; that path
+// only clears an atomic slot, so it never waits on the mutex.
+class SdlAudio final : public AudioBackend {
+public:
+    static constexpr int kChannels = 32;
+
+    // Null, after one log line, when no audio device can be opened.
+    static std::shared_ptr<SdlAudio> create();
+
+    SdlAudio();
+    ~SdlAudio() override;
+    SdlAudio(const SdlAudio&) = delete;
+    SdlAudio& operator=(const SdlAudio&) = delete;
+
+    unsigned playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) override;
+    void stopEffect(unsigned id) override;
+    void stopAllEffects() override;
+    void setEffectsVolume(float volume) override;
+
+    void playMusic(const std::string& path, bool loop) override;
+    void stopMusic() override;
+    void pauseMusic() override;
+    void resumeMusic() override;
+    bool isMusicPlaying() override;
+    void setMusicVolume(float volume) override;
+
+    void shutdown() override;
+
+    // True while the effect with this id is still sounding.
+    bool isEffectPlaying(unsigned id);
+
+private:
+    bool open();
+    Mix_Chunk* chunkFor(const std::string& path, float pitch);
+    void applyChannelVolume(int channel);
+    static void onChannelFinished(int channel);
+
+    std::mutex mutex_;
+    bool open_ = false;
+    unsigned nextId_ = 1;
+    float effectsVolume_ = 1.0f;
+    std::array<std::atomic<unsigned>, kChannels> channelIds_{};  // 0: idle
+    std::array<float, kChannels> channelGains_{};
+    std::map<std::string, Mix_Chunk*> chunks_;  // "path#pitch" -> decoded effect
+    std::map<std::string, bool> reported_;      // files already logged as unplayable
+    _Mix_Music* music_ = nullptr;
+
+    static std::atomic<SdlAudio*> active_;
+};
+
+}  // namespace engine

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+
+#include "backends/font_lookup.h"
+#include "engine/platform.h"
+
+struct _TTF_Font;
+
+namespace engine {
+
+// System-font text through SDL_ttf. The desktop and the headless platform
+// both use this class with the same default face, so labels measure the same
+// in both. Font sizes are rounded to whole pixels (at least 1) in every call.
+//
+// Fonts: "" is the default face given at creation; a name containing '/' is a
+// font file; anything else is a fontconfig family. A name that cannot be
+// opened falls back to the default face with one log line per name.
+// Opened fonts are kept per face and size for the rasteriser's life.
+//
+// Threads: the interface asks for main-thread use only; a mutex makes stray
+// calls from other threads safe as well (SDL_ttf fonts are not thread-safe).
+class SdlTextRasterizer final : public TextRasterizer {
+public:
+    // Null, after one clear log line, when SDL_ttf cannot start or no face
+    // covering Latin, Chinese, Japanese and Korean is installed.
+    static std::shared_ptr<SdlTextRasterizer> create();
+
+    explicit SdlTextRasterizer(FontFace defaultFace);
+    ~SdlTextRasterizer() override;
+    SdlTextRasterizer(const SdlTextRasterizer&) = delete;
+    SdlTextRasterizer& operator=(const SdlTextRasterizer&) = delete;
+
+    const FontFace& defaultFace() const { return defaultFace_; }
+
+    LineMetrics metrics(std::string_view font, float size) override;
+    int measure(std::string_view font, float size, std::string_view utf8) override;
+    bool renderLine(std::string_view font, float size, std::string_view utf8, Image& out) override;
+
+private:
+    _TTF_Font* open(std::string_view font, float size);
+    _TTF_Font* openFace(const FontFace& face, int pixels);
+    LineMetrics metricsOf(_TTF_Font* ttf) const;
+
+    std::mutex mutex_;
+    FontFace defaultFace_;
+    std::map<std::string, FontFace, std::less<>> resolved_;  // font name -> face
+    std::set<std::string, std::less<>> reportedMissing_;
+    std::map<std::string, _TTF_Font*> open_;  // "file#index#pixels" -> font
+};
+
+}  // namespace engine

@@ -1,0 +1,275 @@
+#include "backends/sdl_audio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "engine/log.h"
+
+namespace engine {
+
+std::atomic<SdlAudio*> SdlAudio::active_{nullptr};
+
+namespace {
+
+constexpr int kRate = 44100;
+constexpr int kOutputChannels = 2;
+
+int mixerVolume(float v) {
+    return std::clamp(static_cast<int>(std::lround(v * MIX_MAX_VOLUME)), 0, MIX_MAX_VOLUME);
+}
+
+// A copy of `source` played `pitch` times faster, by linear interpolation
+// between the device-format (signed 16-bit stereo) frames.
+Mix_Chunk* resampled(const Mix_Chunk* source, float pitch) {
+    const auto* in = reinterpret_cast<const Sint16*>(source->abuf);
+    const size_t inFrames = source->alen / (sizeof(Sint16) * kOutputChannels);
+    const size_t outFrames = std::max<size_t>(1, static_cast<size_t>(static_cast<double>(inFrames) / pitch));
+    const size_t bytes = outFrames * sizeof(Sint16) * kOutputChannels;
+    auto* out = static_cast<Sint16*>(SDL_malloc(bytes));
+    if (out == nullptr) {
+        return nullptr;
+    }
+    for (size_t f = 0; f < outFrames; ++f) {
+        const double at = static_cast<double>(f) * pitch;
+        const size_t i = std::min(static_cast<size_t>(at), inFrames > 0 ? inFrames - 1 : 0);
+        const size_t j = std::min(i + 1, inFrames > 0 ? inFrames - 1 : 0);
+        const double t = at - static_cast<double>(i);
+        for (int c = 0; c < kOutputChannels; ++c) {
+            const double a = inFrames > 0 ? in[i * kOutputChannels + c] : 0;
+            const double b = inFrames > 0 ? in[j * kOutputChannels + c] : 0;
+            out[f * kOutputChannels + c] = static_cast<Sint16>(std::lround(a + (b - a) * t));
+        }
+    }
+    Mix_Chunk* chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(out), static_cast<Uint32>(bytes));
+    if (chunk == nullptr) {
+        SDL_free(out);
+        return nullptr;
+    }
+    chunk->allocated = 1;  // Mix_FreeChunk then frees the samples too
+    return chunk;
+}
+
+}  // namespace
+
+std::shared_ptr<SdlAudio> SdlAudio::create() {
+    auto audio = std::make_shared<SdlAudio>();
+    if (!audio->open()) {
+        return nullptr;
+    }
+    return audio;
+}
+
+SdlAudio::SdlAudio() = default;
+
+SdlAudio::~SdlAudio() {
+    shutdown();
+}
+
+bool SdlAudio::open() {
+    std::lock_guard lock(mutex_);
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        logf("no sound: the audio system cannot start (%s)", SDL_GetError());
+        return false;
+    }
+    Mix_Init(MIX_INIT_MP3);
+    // No format changes allowed: SDL converts to the device, and the
+    // resampler can count on signed 16-bit stereo frames.
+    if (Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, kOutputChannels, 1024, nullptr, 0) != 0) {
+        logf("no sound: the audio device cannot be opened (%s)", Mix_GetError());
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    Mix_AllocateChannels(kChannels);
+    SdlAudio* expected = nullptr;
+    active_.compare_exchange_strong(expected, this);
+    Mix_ChannelFinished(&SdlAudio::onChannelFinished);
+    open_ = true;
+    return true;
+}
+
+void SdlAudio::onChannelFinished(int channel) {
+    SdlAudio* self = active_.load();
+    if (self != nullptr && channel >= 0 && channel < kChannels) {
+        self->channelIds_[static_cast<size_t>(channel)].store(0);
+    }
+}
+
+Mix_Chunk* SdlAudio::chunkFor(const std::string& path, float pitch) {
+    char pitchKey[32];
+    std::snprintf(pitchKey, sizeof pitchKey, "#%.3f", static_cast<double>(pitch));
+    const std::string key = path + pitchKey;
+    if (auto it = chunks_.find(key); it != chunks_.end()) {
+        return it->second;
+    }
+    Mix_Chunk* chunk = nullptr;
+    if (std::fabs(pitch - 1.0f) < 0.0005f) {
+        chunk = Mix_LoadWAV(path.c_str());
+    } else if (Mix_Chunk* plain = chunkFor(path, 1.0f)) {
+        chunk = resampled(plain, pitch);
+    }
+    if (chunk == nullptr) {
+        if (!reported_[path]) {
+            reported_[path] = true;
+            logf("sound %s cannot be played: %s", path.c_str(), Mix_GetError());
+        }
+        return nullptr;
+    }
+    chunks_.emplace(key, chunk);
+    return chunk;
+}
+
+void SdlAudio::applyChannelVolume(int channel) {
+    Mix_Volume(channel, mixerVolume(channelGains_[static_cast<size_t>(channel)] * effectsVolume_));
+}
+
+unsigned SdlAudio::playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) {
+    std::lock_guard lock(mutex_);
+    if (!open_ || !(pitch > 0.0f)) {
+        return 0;
+    }
+    Mix_Chunk* chunk = chunkFor(path, std::clamp(pitch, 0.25f, 4.0f));
+    if (chunk == nullptr) {
+        return 0;
+    }
+    const int channel = Mix_GroupAvailable(-1);
+    if (channel < 0 || channel >= kChannels) {
+        return 0;  // every channel is busy: the effect is dropped
+    }
+    pan = std::clamp(pan, -1.0f, 1.0f);
+    const auto left = static_cast<Uint8>(std::lround(255 * std::min(1.0f, 1.0f - pan)));
+    const auto right = static_cast<Uint8>(std::lround(255 * std::min(1.0f, 1.0f + pan)));
+    Mix_SetPanning(channel, left, right);
+    channelGains_[static_cast<size_t>(channel)] = std::clamp(gain, 0.0f, 1.0f);
+    applyChannelVolume(channel);
+    const unsigned id = nextId_++;
+    channelIds_[static_cast<size_t>(channel)].store(id);
+    if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) != channel) {
+        channelIds_[static_cast<size_t>(channel)].store(0);
+        return 0;
+    }
+    return id;
+}
+
+void SdlAudio::stopEffect(unsigned id) {
+    std::lock_guard lock(mutex_);
+    if (!open_ || id == 0) {
+        return;
+    }
+    for (int c = 0; c < kChannels; ++c) {
+        if (channelIds_[static_cast<size_t>(c)].load() == id) {
+            Mix_HaltChannel(c);
+            channelIds_[static_cast<size_t>(c)].store(0);
+        }
+    }
+}
+
+bool SdlAudio::isEffectPlaying(unsigned id) {
+    std::lock_guard lock(mutex_);
+    if (!open_ || id == 0) {
+        return false;
+    }
+    for (int c = 0; c < kChannels; ++c) {
+        if (channelIds_[static_cast<size_t>(c)].load() == id) {
+            return Mix_Playing(c) != 0;
+        }
+    }
+    return false;
+}
+
+void SdlAudio::stopAllEffects() {
+    std::lock_guard lock(mutex_);
+    if (open_) {
+        Mix_HaltChannel(-1);
+    }
+}
+
+void SdlAudio::setEffectsVolume(float volume) {
+    std::lock_guard lock(mutex_);
+    effectsVolume_ = std::clamp(volume, 0.0f, 1.0f);
+    if (open_) {
+        for (int c = 0; c < kChannels; ++c) {
+            applyChannelVolume(c);
+        }
+    }
+}
+
+void SdlAudio::playMusic(const std::string& path, bool loop) {
+    std::lock_guard lock(mutex_);
+    if (!open_) {
+        return;
+    }
+    Mix_HaltMusic();
+    if (music_ != nullptr) {
+        Mix_FreeMusic(music_);
+        music_ = nullptr;
+    }
+    music_ = Mix_LoadMUS(path.c_str());
+    if (music_ == nullptr || Mix_PlayMusic(music_, loop ? -1 : 1) != 0) {
+        logf("music %s cannot be played: %s", path.c_str(), Mix_GetError());
+    }
+}
+
+void SdlAudio::stopMusic() {
+    std::lock_guard lock(mutex_);
+    if (open_) {
+        Mix_HaltMusic();
+    }
+}
+
+void SdlAudio::pauseMusic() {
+    std::lock_guard lock(mutex_);
+    if (open_) {
+        Mix_PauseMusic();
+    }
+}
+
+void SdlAudio::resumeMusic() {
+    std::lock_guard lock(mutex_);
+    if (open_) {
+        Mix_ResumeMusic();
+    }
+}
+
+bool SdlAudio::isMusicPlaying() {
+    std::lock_guard lock(mutex_);
+    return open_ && Mix_PlayingMusic() != 0 && Mix_PausedMusic() == 0;
+}
+
+void SdlAudio::setMusicVolume(float volume) {
+    std::lock_guard lock(mutex_);
+    if (open_) {
+        Mix_VolumeMusic(mixerVolume(std::clamp(volume, 0.0f, 1.0f)));
+    }
+}
+
+void SdlAudio::shutdown() {
+    std::lock_guard lock(mutex_);
+    if (!open_) {
+        return;
+    }
+    open_ = false;
+    Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+    Mix_ChannelFinished(nullptr);
+    SdlAudio* self = this;
+    active_.compare_exchange_strong(self, nullptr);
+    for (auto& [key, chunk] : chunks_) {
+        Mix_FreeChunk(chunk);
+    }
+    chunks_.clear();
+    if (music_ != nullptr) {
+        Mix_FreeMusic(music_);
+        music_ = nullptr;
+    }
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+}  // namespace engine

@@ -1,0 +1,42 @@
+#include <gtest/gtest.h>
+
+#include "engine/application.h"
+
+namespace engine {
+namespace {
+
+TEST(LanguageCode, FromSystemLocale) {
+    struct Case {
+        const char* locale;
+        LanguageType expected;
+    };
+    const Case cases[] = {
+        {"en_US.UTF-8", LanguageType::ENGLISH}, {"", LanguageType::ENGLISH},
+        {"C", LanguageType::ENGLISH},           {"POSIX", LanguageType::ENGLISH},
+        {"zh_CN.UTF-8", LanguageType::CHINESE}, {"zh-Hant-TW", LanguageType::CHINESE},
+        {"ZH_tw", LanguageType::CHINESE},       {"ja_JP.eucJP", LanguageType::JAPANESE},
+        {"ja", LanguageType::JAPANESE},         {"ko-KR", LanguageType::KOREAN},
+        {"ko_KR@euro", LanguageType::KOREAN},   {"fr_FR", LanguageType::FRENCH},
+        {"de", LanguageType::GERMAN},           {"sv_SE", LanguageType::OTHER},
+        {"jav", LanguageType::OTHER},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(languageCodeFromLocale(c.locale), static_cast<int>(c.expected)) << c.locale;
+    }
+    EXPECT_EQ(static_cast<int>(LanguageType::CHINESE), 1);
+    EXPECT_EQ(static_cast<int>(LanguageType::KOREAN), 8);
+    EXPECT_EQ(static_cast<int>(LanguageType::JAPANESE), 9);
+}
+
+TEST(LanguageCode, LangOptionTakesACodeOrALocale) {
+    EXPECT_EQ(parseLanguageOption("9"), 9);
+    EXPECT_EQ(parseLanguageOption("0"), 0);
+    EXPECT_EQ(parseLanguageOption("ko"), 8);
+    EXPECT_EQ(parseLanguageOption("zh_CN.UTF-8"), 1);
+    for (const char* bad : {"", "-1", "12", "9x!", "a b"}) {
+        EXPECT_EQ(parseLanguageOption(bad), std::nullopt) << bad;
+    }
+}
+
+}  // namespace
+}  // namespace engine
