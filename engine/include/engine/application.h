@@ -1,0 +1,167 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class DrawList;
+class Stage;
+
+// ---------------------------------------------------------------------------
+// Device language
+// ---------------------------------------------------------------------------
+
+// The device language as a code. English, Chinese, Korean and Japanese have
+// the fixed codes 0, 1, 8 and 9; the others are there so that the game can
+// tell "another language" apart, and OTHER covers everything not listed.
+enum class LanguageType : int {
+    ENGLISH = 0,
+    CHINESE = 1,
+    FRENCH = 2,
+    GERMAN = 3,
+    SPANISH = 4,
+    PORTUGUESE = 5,
+    RUSSIAN = 6,
+    ITALIAN = 7,
+    KOREAN = 8,
+    JAPANESE = 9,
+    ARABIC = 10,
+    OTHER = 11,
+};
+
+// The code of a POSIX or BCP 47 locale name: "zh_CN.UTF-8" and "zh-Hant" are
+// Chinese, "ja_JP" Japanese, "ko" Korean, "" / "C" / "POSIX" English; an
+// unknown language is OTHER. Case does not matter.
+int languageCodeFromLocale(std::string_view locale);
+
+// The value of a `--lang` option: a code number (0 ... 11) or a locale name
+// as above. Nothing for an empty value, a number out of range or text that is
+// no locale name.
+std::optional<int> parseLanguageOption(std::string_view value);
+
+// ---------------------------------------------------------------------------
+// Front end: what a backend does for the main loop
+// ---------------------------------------------------------------------------
+
+// What happened at the window system since the last poll, besides input
+// (which the front end queues on the stage directly).
+struct FrontEndEvents {
+    bool quit = false;               // the window was closed or the process asked to stop
+    bool enteredBackground = false;  // focus lost or minimised
+    bool enteredForeground = false;  // focus back or restored
+    bool frameSizeChanged = false;   // the drawable size in pixels changed
+};
+
+// One window system: the SDL2 desktop window, or the headless offscreen frame.
+// Everything here runs on the main thread.
+class FrontEnd {
+public:
+    virtual ~FrontEnd() = default;
+
+    // Opens the view: a window of `width` x `height` design points times
+    // `frameZoom` (the desktop may override the zoom from its command line),
+    // or an offscreen frame. False, after a log line, when it cannot be made.
+    virtual bool createView(std::string_view title, float width, float height, float frameZoom) = 0;
+    virtual bool hasView() const = 0;
+    virtual void setTitle(std::string_view title) = 0;
+
+    // The drawable size in pixels (on a high-DPI screen larger than the
+    // window size in screen coordinates); 0 x 0 without a view.
+    virtual int frameWidth() const = 0;
+    virtual int frameHeight() const = 0;
+
+    // Queues input on `stage` and reports the rest. Waits up to
+    // `waitSeconds` for the first event when there is none (0: do not wait),
+    // so that a stopped frame loop sleeps instead of spinning.
+    virtual FrontEndEvents pollEvents(Stage& stage, double waitSeconds) = 0;
+
+    // Shows the frame's draw list.
+    virtual void present(const DrawList& frame) = 0;
+
+    // Writes the last presented frame to a PNG file; false after a log line.
+    virtual bool saveScreenshot(const std::string& path) = 0;
+
+    // Monotonic time in seconds. The headless front end keeps a virtual clock
+    // that advances by exactly one frame interval per frame.
+    virtual double now() const = 0;
+    // Waits until now() >= `time` without spinning. Returns at once when the
+    // presentation already waited for the display (vsync) or when headless.
+    virtual void waitUntil(double time) = 0;
+};
+
+// ---------------------------------------------------------------------------
+// Application
+// ---------------------------------------------------------------------------
+
+// The game's application object. The game derives from it and overrides the
+// three hooks; the program makes one, hands it a front end and calls run().
+//
+// run(): installs this object as the current application, calls
+// applicationDidFinishLaunching() (which normally creates the view through
+// createView() and runs the first scene), opens a default view if it did
+// not, and then drives the stage frame by frame until Stage::end() is called
+// or the window closes:
+//   1. poll the front end (input is queued on the stage; focus lost or
+//      minimised calls applicationDidEnterBackground(), back again
+//      applicationWillEnterForeground(), each once per change);
+//   2. Stage::step(dt) with dt the time since the previous step (the fixed
+//      frame interval on the headless front end), limited to 0.25 s so that
+//      a long stall does not jump the game's animations;
+//   3. present the draw list, and take the screenshot when one was asked for
+//      and its time has come (then end);
+//   4. wait for the next frame interval (vsync or sleep, never spinning).
+// While the stage's frame loop is stopped (Stage::stopAnimation) the loop only
+// waits for window events, so a background application uses no processor.
+class Application {
+public:
+    Application();
+    virtual ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    // The running application, or null outside run().
+    static Application* getInstance();
+
+    // Launch: set up the view and the design resolution, load what the game
+    // needs and run the first scene. Answer false to end at once.
+    virtual bool applicationDidFinishLaunching() = 0;
+    // The application has gone to the background / is back in the foreground.
+    virtual void applicationDidEnterBackground() = 0;
+    virtual void applicationWillEnterForeground() = 0;
+
+    // The device language as a LanguageType code, from the system locale
+    // unless setLanguageOverride() fixed it.
+    int getCurrentLanguage() const;
+    void setLanguageOverride(std::optional<int> code) { languageOverride_ = code; }
+    // The system locale the front end reported ("" when unknown).
+    void setSystemLocale(std::string locale) { systemLocale_ = std::move(locale); }
+
+    // The view of the running front end; false outside run().
+    bool hasView() const;
+    // Opens the window (see FrontEnd::createView) and gives the stage its
+    // frame size. False outside run() or when the view cannot be made.
+    bool createView(std::string_view title, float width, float height, float frameZoom);
+
+    // A screenshot of the frame at `afterSeconds` of running time, written to
+    // `path`, after which the application ends.
+    void requestScreenshot(std::string path, double afterSeconds);
+
+    // Runs the application on `frontEnd` with `stage` until it ends. Returns
+    // the process exit code: 0, or 1 when launching or the screenshot failed.
+    int run(FrontEnd& frontEnd, Stage& stage);
+
+private:
+    void step(double dt);
+
+    FrontEnd* frontEnd_ = nullptr;
+    Stage* stage_ = nullptr;
+    std::optional<int> languageOverride_;
+    std::string systemLocale_;
+    std::string screenshotPath_;
+    double screenshotAfter_ = 0.0;
+    bool inBackground_ = false;
+};
+
+}  // namespace engine
