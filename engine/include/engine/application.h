@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -40,6 +41,32 @@ int languageCodeFromLocale(std::string_view locale);
 // as above. Nothing for an empty value, a number out of range or text that is
 // no locale name.
 std::optional<int> parseLanguageOption(std::string_view value);
+
+// ---------------------------------------------------------------------------
+// Command line
+// ---------------------------------------------------------------------------
+
+// What the program was asked to do. Each option takes its value as the next
+// argument or after '=' ("--scale 0.75", "--scale=0.75").
+struct LaunchOptions {
+    bool help = false;                      // --help: print the usage, exit 0
+    bool version = false;                   // --version: print the version, exit 0
+    std::string dataDir;                    // --data-dir DIR: where the settings store lives
+    std::optional<int> language;            // --lang CODE: a LanguageType code or a locale name
+    std::optional<float> scale;             // --scale F: frame zoom in place of the game's (0.1 ... 4)
+    bool fullscreen = false;                // --fullscreen
+    bool headless = false;                  // --headless: no window, no sound device
+    std::string screenshotPath;             // --screenshot FILE: render to PNG and exit
+    std::optional<double> screenshotAfter;  // --after SECONDS (>= 0): when to take it (default 0)
+};
+
+// Parses the arguments after the program name. Nothing, with a one-line
+// reason in `error` naming the argument, for an unknown option, a missing
+// or malformed value, or --after without --screenshot.
+std::optional<LaunchOptions> parseLaunchOptions(std::span<const char* const> args, std::string& error);
+
+// The --help text.
+std::string launchUsage(std::string_view program);
 
 // ---------------------------------------------------------------------------
 // Front end: what a backend does for the main loop
