@@ -1,0 +1,145 @@
+// Board model and level catalogue: the catalogue build, both deals, a flood and
+// a spiral over the largest board. Each benchmark reports the heap allocations
+// it makes per iteration; none may allocate per cell, so each has a small
+// fixed budget and the program fails when one goes over it.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "minefield/game_data.h"
+#include "minefield/level_data.h"
+#include "records/config.h"
+
+namespace {
+
+std::atomic<size_t> gAllocations{0};
+bool gOverBudget = false;
+
+// Counts the allocations of the timed loop that follows its construction.
+class AllocationCounter {
+public:
+    AllocationCounter(benchmark::State& state, double budgetPerIteration)
+        : _state(state), _budget(budgetPerIteration), _start(gAllocations.load()) {}
+
+    void finish(int cellsPerIteration) {
+        const double perIteration =
+            static_cast<double>(gAllocations.load() - _start) / static_cast<double>(_state.iterations());
+        _state.counters["allocs/iter"] = perIteration;
+        _state.counters["cells"] = cellsPerIteration;
+        if (perIteration > _budget) {
+            gOverBudget = true;
+            _state.SkipWithError("more heap allocations per iteration than the budget");
+        }
+    }
+
+private:
+    benchmark::State& _state;
+    double _budget;
+    size_t _start;
+};
+
+void BM_CatalogueBuild(benchmark::State& state) {
+    AllocationCounter counter(state, 1);  // the list itself, reserved once
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(LevelData::createLevelList());
+    }
+    counter.finish(0);
+}
+BENCHMARK(BM_CatalogueBuild);
+
+void BM_EndlessDeal30x30(benchmark::State& state) {
+    Config::gameMode = 0;
+    srand48(1);
+    GameData board;
+    AllocationCounter counter(state, 0);
+    for (auto _ : state) {
+        board.initData(30, 30, 450);
+        benchmark::DoNotOptimize(board._mineMap.data());
+    }
+    counter.finish(900);
+}
+BENCHMARK(BM_EndlessDeal30x30);
+
+void BM_ChallengeDeal(benchmark::State& state) {
+    Config::gameMode = 1;
+    gLevel = 998;
+    const sLevelData& level = LevelData::getLevel(gLevel);
+    GameData board;
+    AllocationCounter counter(state, 0);
+    for (auto _ : state) {
+        board.initData(level.cols, level.rows, level.mines);
+        benchmark::DoNotOptimize(board._mineMap.data());
+    }
+    counter.finish(level.cols * level.rows);
+    Config::gameMode = 0;
+    gLevel = 0;
+}
+BENCHMARK(BM_ChallengeDeal);
+
+void BM_FloodEmpty30x30(benchmark::State& state) {
+    Config::gameMode = 0;
+    GameData board;
+    board.initData(30, 30, 0);
+    const std::vector<Coord> seeds{{15, 15}};
+    int visits = 0;
+    const GameData::CellPredicate filter = [](int, int) { return true; };
+    const GameData::CellFn visit = [&visits](int, int) { ++visits; };
+    AllocationCounter counter(state, 1);  // the queue, reserved once per flood
+    for (auto _ : state) {
+        board.visitCellAroundRecursive(seeds, filter, visit);
+    }
+    counter.finish(900);
+    benchmark::DoNotOptimize(visits);
+}
+BENCHMARK(BM_FloodEmpty30x30);
+
+void BM_SpiralFull30x30(benchmark::State& state) {
+    Config::gameMode = 0;
+    GameData board;
+    board.initData(30, 30, 0);
+    int calls = 0;
+    const GameData::CellPredicate fn = [&calls](int, int) {
+        ++calls;
+        return true;
+    };
+    AllocationCounter counter(state, 0);
+    for (auto _ : state) {
+        board.visitAllWhirl({15, 15}, fn);
+    }
+    counter.finish(900);
+    benchmark::DoNotOptimize(calls);
+}
+BENCHMARK(BM_SpiralFull30x30);
+
+}  // namespace
+
+// The replacement pair below is malloc/free based by design; GCC, seeing new
+// inlined into a standard container and free in delete, flags the pair.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t size) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size)) {
+        return p;
+    }
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return gOverBudget ? 1 : 0;
+}
