@@ -1,13 +1,88 @@
 #pragma once
 
+// Config's data side: the current game, the settings and records kept between
+// runs with the rules that update them, and the localised texts. Static data
+// and functions only; everything here is touched on the main thread only
+// (saves hand snapshots to workers, see records/save.h).
+
 #include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "records/crypto_num.h"
+#include "records/save_data.h"
 
 // The current game, shared by the screens, the board and the result dialog.
-// Touched only on the main thread.
 extern int32_t gLevel;       // challenge level, counted from 0
 extern int32_t gDifficulty;  // endless difficulty: 0 easy, 1 medium, 2 hard
+
+// Settings-store keys of the three records.
+inline constexpr const char* kGameSaveKey = "MmeufJ8";       // GameSaveData
+inline constexpr const char* kLevelSaveKey = "nHufDx0";      // the LevelSaveData list
+inline constexpr const char* kLevelUnlockedKey = "p3Dt0Qb";  // CryptoNum
 
 class Config {
 public:
     static int32_t gameMode;  // 0 endless, 1 challenge
+
+    // --- Records ------------------------------------------------------------
+
+    static GameSaveData gameSaveData;
+    // One record per won level, sorted by level; the record of level L is the
+    // L-th element, because levels are unlocked one at a time.
+    static std::vector<LevelSaveData> levelSaveData;
+    // Number of levels open to play (1 on a first start).
+    static CryptoNum levelUnlocked;
+    // Whoever changes a record sets its flag; saveData() saves and clears it.
+    static bool bGameSaveDirty;   // gameSaveData
+    static bool bLevelSaveDirty;  // levelSaveData and levelUnlocked
+
+    // Loads the three records (a record that fails to load keeps its initial
+    // values), repairs negative counts and best times, forces both volumes to
+    // 0.8 and hands them to the audio engine, and, when music is on, starts
+    // the music 1.2 s later (scheduler key "delayPlayBGM"). Once, at launch.
+    static void loadData();
+    // Starts the saves of the dirty records and clears their flags.
+    static void saveData();
+
+    // The record of `level`, or levelSaveData.end() when there is none; levels
+    // outside 0 .. size-1 answer end() without searching.
+    static std::vector<LevelSaveData>::iterator findLevelData(int level);
+    // Overwrites the passed flag and best time of the record of the same
+    // level, or appends the record and sorts the list by level.
+    static void addLevelData(const LevelSaveData& record);
+
+    // What the result dialog shows about a finished game.
+    struct GameRecord {
+        float timeUsed = 0.0f;      // seconds the game took
+        float previousBest = 0.0f;  // best time before this game (kNoBestTime: none)
+        bool newBest = false;       // won in strictly less than previousBest
+    };
+    // Challenge game on level gLevel; `timeLeft` is what the count-down showed
+    // at the end. A win stores the level record, opens the next level and
+    // sets bLevelSaveDirty; a loss changes nothing.
+    static GameRecord recordChallengeGame(bool won, float timeLeft);
+    // Endless game of difficulty gDifficulty that took `timeUsed` seconds.
+    // Counts the finished game (and a win, and a new best) and sets
+    // bGameSaveDirty.
+    static GameRecord recordEndlessGame(bool won, float timeUsed);
+
+    // --- Texts ----------------------------------------------------------
+
+    using TextTable = std::map<std::string, std::string>;
+    // Every text table by language code (0 English, 1 Chinese, 8 Korean,
+    // 9 Japanese), built before main.
+    static std::map<int32_t, TextTable> _rc;
+    // The current language's table inside _rc.
+    static TextTable* rc;
+
+    // Makes the device language's table current (English when the language
+    // has none, or when no application is running).
+    static void checkLanguage();
+    static void checkLanguage(int languageCode);
+    // The current language's text for `key`; a key the table lacks reads as
+    // the empty text and is added to the table as such. The reference stays
+    // valid for the whole run.
+    static const std::string& getText(const std::string& key);
 };
