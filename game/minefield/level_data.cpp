@@ -5,6 +5,25 @@
 
 #include "records/config.h"
 
+#ifdef __FAST_MATH__
+#error "the level catalogue needs IEEE single-precision arithmetic: build it without -ffast-math"
+#endif
+
+namespace {
+
+// Hands back v as a stored float. A product passed through here cannot be
+// fused with the add that follows it into one multiply-add, whatever the
+// compiler's contraction setting or target: a fused operation rounds once
+// instead of twice, moves par times by an ulp and with them the order of the
+// catalogue (and at exactly 10 % density turns the zero density term into the
+// power of a tiny negative number, NaN).
+float rounded(float v) {
+    volatile float stored = v;
+    return stored;
+}
+
+}  // namespace
+
 // Built before any other game code runs; nothing else touches it.
 const std::vector<sLevelData> LevelData::_levelList = LevelData::createLevelList();
 
@@ -13,28 +32,19 @@ const sLevelData& LevelData::getLevel(int index) {
     return _levelList[static_cast<size_t>(std::clamp(index, 0, last))];
 }
 
-// Each operation is its own statement on floats with float constants, so that
-// no compiler may keep a wider intermediate or fuse a multiply and an add:
-// either would move par times and with them the order of the catalogue.
 float LevelData::calcSecond(int cols, int rows, int mines) {
     const int area = cols * rows;
     if (area <= 0) {
         return 0.0f;
     }
     const float m = static_cast<float>(mines);
-    const float m09 = m * 0.9f;
-    const float a = std::pow(m09, 1.5f);
+    const float a = std::pow(m * 0.9f, 1.5f);
     const float r = m / static_cast<float>(area);
-    const float percent = r * 100.0f;
-    const float excess = percent - 10.0f;
-    const float scaled = excess * 9.0f;
-    const float b = std::pow(scaled, 1.5f);
-    const float p = static_cast<float>(area - mines) * 0.18f;
-    const float qb = b * 0.179f;
-    const float qa = a * 0.179f;
-    const float q = qb + qa;
-    const float q07 = q * 0.7f;
-    return p + q07;
+    const float excess = rounded(r * 100.0f) - 10.0f;
+    const float b = std::pow(excess * 9.0f, 1.5f);
+    const float p = rounded(static_cast<float>(area - mines) * 0.18f);
+    const float q = rounded(b * 0.179f) + rounded(a * 0.179f);
+    return p + rounded(q * 0.7f);
 }
 
 int LevelData::addLevel(std::vector<sLevelData>& list, int cols, int rows) {
