@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "records/config.h"
+#include "records/save_data.h"
 
 #ifdef __FAST_MATH__
 #error "the level catalogue needs IEEE single-precision arithmetic: build it without -ffast-math"
@@ -88,4 +90,14 @@ int LevelData::calcStar(float seconds, const sLevelData& level) {
 
 int calcStar(float seconds) {
     return LevelData::calcStar(seconds, LevelData::getLevel(gLevel));
+}
+
+int LevelData::calcStar(const LevelSaveData& record) {
+    // A level number beyond the int range (a damaged record) clamps to the last level.
+    const int index = static_cast<int>(std::min<uint32_t>(record.level, static_cast<uint32_t>(INT32_MAX)));
+    return calcStar(record.bestTime, getLevel(index));
+}
+
+int calcStar(const LevelSaveData& record) {
+    return LevelData::calcStar(record);
 }

@@ -13,6 +13,7 @@
 #include "board_hash.h"
 #include "current_game.h"
 #include "minefield/level_data.h"
+#include "records/save_data.h"
 
 namespace {
 
@@ -139,6 +140,28 @@ TEST_F(StarTest, RatesAgainstLevelBeingPlayed) {
     for (const auto& [level, stars] : cases) {
         playChallenge(level);
         EXPECT_EQ(calcStar(20.0f), stars) << "level " << level;
+    }
+}
+
+// A stored record is rated against the level it names, not the one being played.
+TEST_F(StarTest, RecordIsRatedAgainstItsOwnLevel) {
+    struct Case {
+        uint32_t level;
+        float bestTime;
+        int stars;
+    };
+    const Case cases[] = {
+        {0, 15.0f, 3}, {0, 30.0f, 2},    {0, 45.9f, 1},     {6, 20.0f, 3},
+        {6, 60.0f, 1}, {998, 522.0f, 3}, {5000, 522.0f, 3}, {0xFFFFFFFFu, 1045.0f, 2},
+    };
+    playChallenge(6);
+    for (const Case& c : cases) {
+        LevelSaveData record;
+        record.passed = 1;
+        record.level = c.level;
+        record.bestTime = c.bestTime;
+        EXPECT_EQ(calcStar(record), c.stars) << "level " << c.level << ", " << c.bestTime << " s";
+        EXPECT_EQ(LevelData::calcStar(record), c.stars);
     }
 }
 
