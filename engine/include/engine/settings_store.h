@@ -87,7 +87,10 @@ public:
 
 private:
     SettingsStore() = default;
-    bool openDatabase(const Options& options);
+    // Opens _db; on failure logs why and leaves the store unusable.
+    void openDatabase(const Options& options);
+    // Why the database cannot be used, or null when it is open and ready.
+    const char* openProblem(const Options& options);
     void closeDatabase();
 
     mutable std::mutex _mutex;

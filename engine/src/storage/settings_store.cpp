@@ -28,16 +28,23 @@ bool exec(sqlite3* db, const char* sql) {
 }
 
 // quick_check reads every page, so a file that is not a database or whose
-// pages are damaged is found before anything is written to it.
-bool looksSound(sqlite3* db) {
+// pages are damaged is found before anything is written to it. Answers why
+// the file cannot be used, or null when it is sound.
+const char* checkSound(sqlite3* db) {
     sqlite3_stmt* check = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr) != SQLITE_OK) {
-        return false;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr);
+    bool ok = false;
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(check);
+        ok = rc == SQLITE_ROW &&
+             std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(check, 0))) == "ok";
     }
-    const bool ok = sqlite3_step(check) == SQLITE_ROW &&
-                    std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(check, 0))) == "ok";
     sqlite3_finalize(check);
-    return ok;
+    if (ok) {
+        return nullptr;
+    }
+    return rc == SQLITE_BUSY || rc == SQLITE_LOCKED ? "is locked by another program"
+                                                    : "is damaged and is left as it is";
 }
 
 }  // namespace
@@ -64,35 +71,41 @@ std::shared_ptr<SettingsStore> SettingsStore::open(const std::string& directory,
     return store;
 }
 
-bool SettingsStore::openDatabase(const Options& options) {
+const char* SettingsStore::openProblem(const Options& options) {
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
-    const char* vfs = options.vfs.empty() ? nullptr : options.vfs.c_str();
-    const char* what = nullptr;
-    if (sqlite3_open_v2(_path.c_str(), &_db, flags, vfs) != SQLITE_OK) {
-        what = "cannot be opened";
-    } else if (sqlite3_db_readonly(_db, "main") == 1) {
-        what = "is read-only";
-    } else if (!looksSound(_db)) {
-        what = "is damaged and is left as it is";
-    } else if (!exec(_db, "PRAGMA synchronous=FULL") || !exec(_db, "PRAGMA journal_mode=DELETE") ||
-               !exec(_db,
-                     "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY NOT NULL, value BLOB NOT "
-                     "NULL)")) {
-        what = "cannot be written";
-    } else if (sqlite3_prepare_v2(_db, "SELECT value FROM settings WHERE key = ?1", -1, &_select, nullptr) !=
-                   SQLITE_OK ||
-               sqlite3_prepare_v2(_db, "INSERT OR REPLACE INTO settings(key, value) VALUES (?1, ?2)", -1,
-                                  &_upsert, nullptr) != SQLITE_OK) {
-        what = "has an unexpected layout";
+    const int opened =
+        sqlite3_open_v2(_path.c_str(), &_db, flags, options.vfs.empty() ? nullptr : options.vfs.c_str());
+    if (opened != SQLITE_OK) {
+        return "cannot be opened";
     }
-    if (what == nullptr) {
-        sqlite3_busy_timeout(_db, 5000);
-        return true;
+    // Another connection may be writing: wait for it rather than take its lock for damage.
+    sqlite3_busy_timeout(_db, 5000);
+    if (sqlite3_db_readonly(_db, "main") == 1) {
+        return "is read-only";
     }
-    logf("settings: database \"%s\" %s (%s); settings and records will not be kept", _path.c_str(), what,
-         _db ? sqlite3_errmsg(_db) : "out of memory");
-    closeDatabase();
-    return false;
+    if (const char* damage = checkSound(_db)) {
+        return damage;
+    }
+    if (!exec(_db, "PRAGMA synchronous=FULL") || !exec(_db, "PRAGMA journal_mode=DELETE") ||
+        !exec(_db,
+              "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY NOT NULL, value BLOB NOT NULL)")) {
+        return "cannot be written";
+    }
+    if (sqlite3_prepare_v2(_db, "SELECT value FROM settings WHERE key = ?1", -1, &_select, nullptr) !=
+            SQLITE_OK ||
+        sqlite3_prepare_v2(_db, "INSERT OR REPLACE INTO settings(key, value) VALUES (?1, ?2)", -1, &_upsert,
+                           nullptr) != SQLITE_OK) {
+        return "has an unexpected layout";
+    }
+    return nullptr;
+}
+
+void SettingsStore::openDatabase(const Options& options) {
+    if (const char* problem = openProblem(options)) {
+        logf("settings: database \"%s\" %s (%s); settings and records will not be kept", _path.c_str(),
+             problem, _db ? sqlite3_errmsg(_db) : "out of memory");
+        closeDatabase();
+    }
 }
 
 void SettingsStore::closeDatabase() {
