@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <vector>
 
@@ -93,11 +94,12 @@ TEST_F(WalkTest, FloodDropsOffBoardSeedsAndStillClearsMarks) {
     struct Case {
         std::vector<Coord> seeds;
         std::vector<Coord> expectedVisits;
+        std::vector<Coord> expectedMarks;  // the seed itself stays unmarked
     };
     const Case cases[] = {
-        {{{-1, 0}, {3, 3}, {0, -1}, {2, 5}}, {}},
-        {{{-1, 0}, {2, 2}, {7, 7}}, {{2, 2}, {1, 2}, {2, 1}, {1, 1}}},
-        {{}, {}},
+        {{{-1, 0}, {3, 3}, {0, -1}, {2, 5}}, {}, {}},
+        {{{-1, 0}, {2, 2}, {7, 7}}, {{2, 2}, {1, 2}, {2, 1}, {1, 1}}, {{1, 2}, {2, 1}, {1, 1}}},
+        {{}, {}, {}},
     };
     GameData board = emptyBoard(3, 3);
     for (const Case& c : cases) {
@@ -109,11 +111,11 @@ TEST_F(WalkTest, FloodDropsOffBoardSeedsAndStillClearsMarks) {
                 visits.push_back({x, y});
             });
         EXPECT_EQ(visits, c.expectedVisits);
-        for (int i = 0; i < kBoardCells; ++i) {
-            const bool marked = std::count(visits.begin() + (visits.empty() ? 0 : 1), visits.end(),
-                                           Coord{i % kBoardStride, i / kBoardStride}) > 0;
-            ASSERT_EQ(board._visited[i], marked ? 1 : 0) << "cell " << i;
+        std::array<int32_t, kBoardCells> marks{};
+        for (const Coord& m : c.expectedMarks) {
+            marks[m.y * kBoardStride + m.x] = 1;
         }
+        EXPECT_EQ(board._visited, marks);
     }
 }
 
