@@ -1,0 +1,61 @@
+#pragma once
+
+// ActionManager: owns the running actions and advances them once per frame
+// (the stage's scheduler calls update as its last per-frame update).
+//
+// Order: actions advance in the order they were started. An action started
+// while update runs (from another action's Call) takes its first step in the
+// next frame; actions started earlier in the frame (input, timers) step in
+// this frame. Actions of a node that is not running or is paused are skipped
+// (their time does not pass). Stopping or removing actions during update is
+// safe. Steady state allocates nothing. Main thread only.
+
+#include <cstddef>
+#include <vector>
+
+#include "engine/actions.h"
+#include "engine/ref.h"
+
+namespace engine {
+
+class Node;
+
+class ActionManager {
+public:
+    ActionManager() = default;
+    ~ActionManager();
+    ActionManager(const ActionManager&) = delete;
+    ActionManager& operator=(const ActionManager&) = delete;
+
+    // Starts `action` on `target` (both non-null) and keeps a reference.
+    void addAction(RefPtr<Action> action, Node* target);
+    // Stops and drops actions. Their stop() runs at once.
+    void removeAction(Action* action);
+    void removeActionByTag(int tag, Node* target);
+    void removeAllActionsFromTarget(Node* target);
+
+    Action* getActionByTag(int tag, const Node* target) const;
+    size_t getNumberOfRunningActionsInTarget(const Node* target) const;
+    // All live actions.
+    size_t size() const { return _live; }
+
+    // Advances every action of running, unpaused nodes by dt; stops and drops
+    // the ones that finished.
+    void update(float dt);
+
+private:
+    struct Entry {
+        RefPtr<Action> action;
+        Node* target = nullptr;
+        bool dead = false;
+    };
+    void markDead(Entry& entry);
+    void compact();
+
+    std::vector<Entry> _entries;
+    size_t _live = 0;
+    bool _updating = false;
+    bool _needsCompaction = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,430 @@
+#pragma once
+
+// Actions: changes of a node over time, run with Node::runAction.
+//
+// Timing (all actions, exact):
+//  - An action advances in the action step of every frame while its node is
+//    running and not paused, by that frame's dt. Its first step is the first
+//    action step after runAction (the same frame when it was started from
+//    input, a schedule or another action's call; see action_manager.h).
+//  - An action of duration d has finished in the first step where its summed
+//    time reaches d (within kActionTimeEpsilon, which absorbs the rounding of
+//    summed float frame times). That step applies the end state exactly.
+//  - A Sequence carries the time left over by a finished action into the next
+//    one in the same step, and instant actions (Call, Hide, Show, RemoveSelf,
+//    Delay(0)) run in the step they are reached. So `Sequence(Delay(t), Call)`
+//    calls in the first frame where t has elapsed, and a chain of
+//    `Sequence(Delay(0.006 * i), Call)` lands every call in its own frame.
+//  - Stopping an action (Node::stopAllActions, stopAction, removal of the node
+//    with cleanup) means none of its pending calls run, even when it is
+//    stopped from inside one of its own calls.
+//  - An action object runs on one node at a time; build a new one per run.
+//
+// Main thread only.
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "engine/animation.h"
+#include "engine/geometry.h"
+#include "engine/ref.h"
+
+namespace engine {
+
+class Node;
+class Sprite;
+
+inline constexpr double kActionTimeEpsilon = 1e-5;
+
+class Action : public Ref {
+public:
+    // Binds the action to its node and captures the start state.
+    virtual void startWithTarget(Node* target);
+    // Advances by one frame of `dt` seconds.
+    virtual void step(float dt) = 0;
+    virtual bool isDone() const = 0;
+    // Ends the action where it is; it no longer touches its node.
+    virtual void stop();
+
+    // The node the action runs on; null before it starts and after it stops.
+    Node* getTarget() const { return _target; }
+    void setTag(int tag) { _tag = tag; }
+    int getTag() const { return _tag; }
+
+protected:
+    Node* _target = nullptr;
+    int _tag = -1;
+};
+
+// An action with a known duration (0 for instant actions).
+class FiniteTimeAction : public Action {
+public:
+    float getDuration() const { return float(_duration); }
+
+    // Puts the action at `elapsed` seconds after its start. Composite actions
+    // pass time to their parts; simple ones call update(elapsed / duration).
+    // Eases may pass values beyond the duration (overshoot) and the simple
+    // actions extrapolate.
+    virtual void advanceTo(double elapsed);
+    // Applies the state at `progress` (0 = start, 1 = end) for simple actions.
+    virtual void update(float progress);
+
+    void startWithTarget(Node* target) override;
+    void step(float dt) override;
+    bool isDone() const override { return _done; }
+
+protected:
+    explicit FiniteTimeAction(double duration) : _duration(duration > 0 ? duration : 0) {}
+    double _duration;
+    double _elapsed = 0;
+    bool _done = false;
+};
+
+// ---- Interval actions -----------------------------------------------------------------
+
+class MoveTo : public FiniteTimeAction {
+public:
+    static RefPtr<MoveTo> create(float duration, Vec2 position) {
+        return makeRef<MoveTo>(duration, position);
+    }
+    MoveTo(float duration, Vec2 position) : FiniteTimeAction(duration), _end(position) {}
+    void startWithTarget(Node* target) override;
+    void update(float progress) override;
+
+private:
+    Vec2 _start, _end;
+};
+
+class MoveBy : public FiniteTimeAction {
+public:
+    static RefPtr<MoveBy> create(float duration, Vec2 delta) { return makeRef<MoveBy>(duration, delta); }
+    MoveBy(float duration, Vec2 delta) : FiniteTimeAction(duration), _delta(delta) {}
+    void startWithTarget(Node* target) override;
+    void update(float progress) override;
+
+private:
+    Vec2 _start, _delta;
+};
+
+// Every step calls setScaleX, setScaleY and setScaleZ, in that order.
+class ScaleTo : public FiniteTimeAction {
+public:
+    static RefPtr<ScaleTo> create(float duration, float s) { return makeRef<ScaleTo>(duration, s, s, s); }
+    static RefPtr<ScaleTo> create(float duration, float sx, float sy) {
+        return makeRef<ScaleTo>(duration, sx, sy, 1.0f);
+    }
+    static RefPtr<ScaleTo> create(float duration, float sx, float sy, float sz) {
+        return makeRef<ScaleTo>(duration, sx, sy, sz);
+    }
+    ScaleTo(float duration, float sx, float sy, float sz) : FiniteTimeAction(duration), _end(sx, sy, sz) {}
+    void startWithTarget(Node* target) override;
+    void update(float progress) override;
+
+protected:
+    Vec3 _start, _end;
+};
+
+// Scales by factors of the scale at the start; setters called like ScaleTo.
+class ScaleBy : public ScaleTo {
+public:
+    static RefPtr<ScaleBy> create(float duration, float s) { return makeRef<ScaleBy>(duration, s, s, s); }
+    static RefPtr<ScaleBy> create(float duration, float sx, float sy) {
+        return makeRef<ScaleBy>(duration, sx, sy, 1.0f);
+    }
+    ScaleBy(float duration, float sx, float sy, float sz)
+        : ScaleTo(duration, sx, sy, sz), _factor(sx, sy, sz) {}
+    void startWithTarget(Node* target) override;
+
+private:
+    Vec3 _factor;
+};
+
+// Turns to an angle the short way round (the difference is wrapped into
+// -180 ... 180 degrees); ends at exactly the target angle. The 3D form turns
+// each of x, y, z that way.
+class RotateTo : public FiniteTimeAction {
+public:
+    static RefPtr<RotateTo> create(float duration, float degrees) {
+        return makeRef<RotateTo>(duration, Vec3(0, 0, degrees), false);
+    }
+    static RefPtr<RotateTo> create(float duration, Vec3 degrees) {
+        return makeRef<RotateTo>(duration, degrees, true);
+    }
+    RotateTo(float duration, Vec3 degrees, bool is3D)
+        : FiniteTimeAction(duration), _end(degrees), _is3D(is3D) {}
+    void startWithTarget(Node* target) override;
+    void update(float progress) override;
+
+private:
+    Vec3 _start, _delta, _end;
+    bool _is3D;
+};
+
+class RotateBy : public FiniteTimeAction {
+public:
+    static RefPtr<RotateBy> create(float duration, float degrees) {
+        return makeRef<RotateBy>(duration, Vec3(0, 0, degrees), false);
+    }
+    static RefPtr<RotateBy> create(float duration, Vec3 degrees) {
+        return makeRef<RotateBy>(duration, degrees, true);
+    }
+    RotateBy(float duration, Vec3 degrees, bool is3D)
+        : FiniteTimeAction(duration), _delta(degrees), _is3D(is3D) {}
+    void startWithTarget(Node* target) override;
+    void update(float progress) override;
+
+private:
+    Vec3 _start, _delta;
+    bool _is3D;
+};
+
+// Fades from the opacity at the start to `opacity`.
+class FadeTo : public FiniteTimeAction {
+public:
+    static RefPtr<FadeTo> create(float duration, uint8_t opacity) {
+        return makeRef<FadeTo>(duration, opacity);
+    }
+    FadeTo(float duration, uint8_t opacity) : FiniteTimeAction(duration), _end(opacity) {}
+    void startWithTarget(Node* target) override;
+    void update(float progress) override;
+
+private:
+    float _start = 0;
+    uint8_t _end;
+};
+
+// Fade to 255.
+class FadeIn : public FadeTo {
+public:
+    static RefPtr<FadeIn> create(float duration) { return makeRef<FadeIn>(duration); }
+    explicit FadeIn(float duration) : FadeTo(duration, 255) {}
+};
+
+// Fade to 0.
+class FadeOut : public FadeTo {
+public:
+    static RefPtr<FadeOut> create(float duration) { return makeRef<FadeOut>(duration); }
+    explicit FadeOut(float duration) : FadeTo(duration, 0) {}
+};
+
+// Tints from the colour at the start to `color`.
+class TintTo : public FiniteTimeAction {
+public:
+    static RefPtr<TintTo> create(float duration, Color3B color) { return makeRef<TintTo>(duration, color); }
+    static RefPtr<TintTo> create(float duration, uint8_t r, uint8_t g, uint8_t b) {
+        return makeRef<TintTo>(duration, Color3B{r, g, b});
+    }
+    TintTo(float duration, Color3B color) : FiniteTimeAction(duration), _end(color) {}
+    void startWithTarget(Node* target) override;
+    void update(float progress) override;
+
+private:
+    Color3B _start, _end;
+};
+
+// Does nothing for its duration.
+class Delay : public FiniteTimeAction {
+public:
+    static RefPtr<Delay> create(float duration) { return makeRef<Delay>(duration); }
+    explicit Delay(float duration) : FiniteTimeAction(duration) {}
+};
+
+// Shows the frames of an animation on a Sprite target (other targets are
+// left alone), each for the animation's delay per unit: frame i from
+// i * delay; the last frame stays until the end. With the animation's
+// restore flag, the sprite gets back its earlier frame when the action ends
+// or is stopped.
+class Animate : public FiniteTimeAction {
+public:
+    // Null for a null or empty animation.
+    static RefPtr<Animate> create(RefPtr<Animation> animation);
+    explicit Animate(RefPtr<Animation> animation);
+    void startWithTarget(Node* target) override;
+    void update(float progress) override;
+    void stop() override;
+    Animation* getAnimation() const { return _animation.get(); }
+
+private:
+    RefPtr<Animation> _animation;
+    RefPtr<SpriteFrame> _originalFrame;
+    Sprite* _sprite = nullptr;
+    int _shownFrame = -1;
+};
+
+// ---- Instant actions ----------------------------------------------------------------------
+
+// Runs once, in the step where it is reached.
+class InstantAction : public FiniteTimeAction {
+public:
+    void startWithTarget(Node* target) override;
+    void advanceTo(double elapsed) override;
+
+protected:
+    InstantAction() : FiniteTimeAction(0) {}
+    virtual void execute() = 0;
+
+private:
+    bool _executed = false;
+};
+
+// Calls a function (an empty function is skipped).
+class Call : public InstantAction {
+public:
+    static RefPtr<Call> create(std::function<void()> function) { return makeRef<Call>(std::move(function)); }
+    explicit Call(std::function<void()> function) : _function(std::move(function)) {}
+
+protected:
+    void execute() override;
+
+private:
+    std::function<void()> _function;
+};
+
+class Hide : public InstantAction {
+public:
+    static RefPtr<Hide> create() { return makeRef<Hide>(); }
+
+protected:
+    void execute() override;
+};
+
+class Show : public InstantAction {
+public:
+    static RefPtr<Show> create() { return makeRef<Show>(); }
+
+protected:
+    void execute() override;
+};
+
+// Removes the node from its parent, with cleanup (which stops this and
+// every other action of the node).
+class RemoveSelf : public InstantAction {
+public:
+    static RefPtr<RemoveSelf> create() { return makeRef<RemoveSelf>(); }
+
+protected:
+    void execute() override;
+};
+
+// ---- Composites -----------------------------------------------------------------------------
+
+// Runs its actions one after the other; duration = the sum. Null entries are
+// skipped.
+class Sequence : public FiniteTimeAction {
+public:
+    static RefPtr<Sequence> create(std::vector<RefPtr<FiniteTimeAction>> actions);
+    template <class... A>
+    static RefPtr<Sequence> create(const RefPtr<A>&... actions) {
+        return create(std::vector<RefPtr<FiniteTimeAction>>{RefPtr<FiniteTimeAction>(actions)...});
+    }
+    explicit Sequence(std::vector<RefPtr<FiniteTimeAction>> actions);
+
+    void startWithTarget(Node* target) override;
+    void advanceTo(double elapsed) override;
+    void stop() override;
+
+private:
+    std::vector<RefPtr<FiniteTimeAction>> _actions;
+    std::vector<double> _starts;
+    size_t _current = 0;
+    bool _currentStarted = false;
+};
+
+// Runs its actions at the same time; duration = the longest.
+class Spawn : public FiniteTimeAction {
+public:
+    static RefPtr<Spawn> create(std::vector<RefPtr<FiniteTimeAction>> actions);
+    template <class... A>
+    static RefPtr<Spawn> create(const RefPtr<A>&... actions) {
+        return create(std::vector<RefPtr<FiniteTimeAction>>{RefPtr<FiniteTimeAction>(actions)...});
+    }
+    explicit Spawn(std::vector<RefPtr<FiniteTimeAction>> actions);
+
+    void startWithTarget(Node* target) override;
+    void advanceTo(double elapsed) override;
+    void stop() override;
+
+private:
+    std::vector<RefPtr<FiniteTimeAction>> _actions;
+    std::vector<uint8_t> _finished;
+};
+
+// Runs an action `times` times in a row; duration = times * its duration.
+class Repeat : public FiniteTimeAction {
+public:
+    static RefPtr<Repeat> create(RefPtr<FiniteTimeAction> action, unsigned times);
+    Repeat(RefPtr<FiniteTimeAction> action, unsigned times);
+
+    void startWithTarget(Node* target) override;
+    void advanceTo(double elapsed) override;
+    void stop() override;
+
+private:
+    RefPtr<FiniteTimeAction> _inner;
+    unsigned _times;
+    unsigned _iteration = 0;
+};
+
+// Runs an action again and again, carrying leftover time from one run into
+// the next; never done (stop it, or remove its node). An inner action of
+// duration 0 runs once per frame.
+class RepeatForever : public Action {
+public:
+    static RefPtr<RepeatForever> create(RefPtr<FiniteTimeAction> action);
+    explicit RepeatForever(RefPtr<FiniteTimeAction> action) : _inner(std::move(action)) {}
+
+    void startWithTarget(Node* target) override;
+    void step(float dt) override;
+    bool isDone() const override { return false; }
+    void stop() override;
+
+private:
+    RefPtr<FiniteTimeAction> _inner;
+    double _elapsed = 0;
+};
+
+// ---- Eases ----------------------------------------------------------------------------------
+
+// Runs the inner action through a curve: at time e it is put at
+// curve(e / d) * d. Same duration as the inner action.
+class EaseAction : public FiniteTimeAction {
+public:
+    void startWithTarget(Node* target) override;
+    void advanceTo(double elapsed) override;
+    void stop() override;
+    // The curve: 0 -> 0, 1 -> 1.
+    virtual float ease(float t) const = 0;
+
+protected:
+    explicit EaseAction(RefPtr<FiniteTimeAction> inner);
+    RefPtr<FiniteTimeAction> _inner;
+};
+
+// t^(1 / rate): fast start, slow end for rate > 1.
+class EaseOut : public EaseAction {
+public:
+    // Null for a null action.
+    static RefPtr<EaseOut> create(RefPtr<FiniteTimeAction> action, float rate);
+    EaseOut(RefPtr<FiniteTimeAction> action, float rate) : EaseAction(std::move(action)), _rate(rate) {}
+    float ease(float t) const override;
+
+private:
+    float _rate;
+};
+
+// A spring that overshoots and settles: 2^(-10 t) * sin((t - p/4) * 2 pi / p) + 1
+// for 0 < t < 1 with period p (0.3 when not given), exactly 0 and 1 at the ends.
+class ElasticOut : public EaseAction {
+public:
+    // Null for a null action.
+    static RefPtr<ElasticOut> create(RefPtr<FiniteTimeAction> action, float period = 0.3f);
+    ElasticOut(RefPtr<FiniteTimeAction> action, float period)
+        : EaseAction(std::move(action)), _period(period) {}
+    float ease(float t) const override;
+
+private:
+    float _period;
+};
+
+}  // namespace engine

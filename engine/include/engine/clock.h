@@ -1,0 +1,71 @@
+#pragma once
+
+// The clock module: every wall-clock and processor-clock reading the engine
+// and the game make goes through here, so that tests can replace time.
+
+#include <cstdint>
+
+namespace engine {
+
+// A wall-clock reading, like gettimeofday: whole seconds since the epoch and
+// microseconds (0 ... 999999).
+struct WallTime {
+    int64_t seconds = 0;
+    int32_t microseconds = 0;
+
+    double toSeconds() const { return double(seconds) + double(microseconds) / 1e6; }
+};
+
+// Ticks of processor time per second, like CLOCKS_PER_SEC.
+inline constexpr int64_t kProcessorTicksPerSecond = 1000000;
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual WallTime wallTime() const = 0;
+    // Processor time used, like clock(): kProcessorTicksPerSecond per second.
+    virtual int64_t processorTicks() const = 0;
+};
+
+// Reads the current clock (the system clock unless a test installed another).
+// Safe from any thread.
+WallTime wallClock();
+int64_t processorClock();
+// The wall clock in seconds, with microsecond resolution.
+inline double wallSeconds() {
+    return wallClock().toSeconds();
+}
+
+// Installs `clock` as the current clock (null restores the system clock) and
+// returns the previous one. The caller keeps ownership and must restore the
+// previous clock before destroying it; ScopedClock does both.
+Clock* setClock(Clock* clock);
+
+// A clock that stands still until advance() moves it. Starts at a fixed date
+// (1 700 000 000 s) with zero processor time. Not thread-safe against
+// concurrent advance() calls; reading while the main thread advances is fine.
+class FakeClock : public Clock {
+public:
+    WallTime wallTime() const override;
+    int64_t processorTicks() const override;
+    // Moves both readings forward by `seconds` (negative values are ignored).
+    void advance(double seconds);
+
+private:
+    int64_t _microseconds = 1700000000LL * 1000000LL;
+    int64_t _processorMicroseconds = 0;
+};
+
+// Installs a clock for the lifetime of the guard and puts the previous back.
+class ScopedClock {
+public:
+    explicit ScopedClock(Clock& clock) : _previous(setClock(&clock)) {}
+    ~ScopedClock() { setClock(_previous); }
+    ScopedClock(const ScopedClock&) = delete;
+    ScopedClock& operator=(const ScopedClock&) = delete;
+
+private:
+    Clock* _previous;
+};
+
+}  // namespace engine

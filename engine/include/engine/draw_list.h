@@ -1,0 +1,122 @@
+#pragma once
+
+// DrawList: one frame's geometry, built by the stage's visit and consumed by
+// a backend. Textured, coloured triangles in final screen pixels (y down,
+// origin top left), 3D transforms already projected, batched by texture in
+// drawing order, with clip rectangles. Reused from frame to frame: once its
+// arrays have grown, building a frame allocates nothing.
+//
+// Building a frame (the stage does this):
+//   begin(...); scene->visit(...);  // nodes queue themselves, clips push/pop
+//   finish();                        // sorts by global z, calls each draw()
+// Draw hooks call addQuad / addTriangles from finish().
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/geometry.h"
+#include "engine/texture.h"
+
+namespace engine {
+
+class Camera;
+class Node;
+
+// Same layout as the vertex of common geometry renderers: position (pixels),
+// colour bytes (straight alpha), texture coordinates (0 ... 1).
+struct Vertex {
+    float x, y;
+    uint8_t r, g, b, a;
+    float u, v;
+};
+
+// Pixels, y down.
+struct ClipRect {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool operator==(const ClipRect&) const = default;
+};
+
+// Consecutive triangles that share texture, filtering and clip.
+struct DrawBatch {
+    const Texture* texture = nullptr;  // null: untextured (colour only)
+    TextureFilter filter = TextureFilter::Linear;
+    bool clipped = false;
+    ClipRect clip;
+    int firstIndex = 0;
+    int indexCount = 0;
+    int firstVertex = 0;
+    int vertexCount = 0;
+};
+
+class DrawList {
+public:
+    DrawList() = default;
+    DrawList(const DrawList&) = delete;
+    DrawList& operator=(const DrawList&) = delete;
+
+    // Starts a frame of `framePixels` where one design point is
+    // `pixelsPerPoint` pixels and design y = 0 is the bottom pixel row.
+    // `camera` (kept by pointer for the frame) projects 3D transforms.
+    void begin(Size framePixels, float pixelsPerPoint, const Camera* camera);
+
+    // ---- Visit phase --------------------------------------------------------
+    // Queues `node` to draw with its world transform (which must stay valid
+    // until finish). Node::visit calls this.
+    void queueNode(Node* node, const Mat4* nodeToWorld);
+    // Clips what is queued until the matching popClip to the screen bounds of
+    // `rect` (node space) under `nodeToWorld`, intersected with the current clip.
+    void pushClip(const Mat4& nodeToWorld, const Rect& rect);
+    void popClip();
+
+    // Draws the queued nodes, stably sorted by global z-order.
+    void finish();
+
+    // ---- Draw hooks -----------------------------------------------------------
+    // A quad with corners (node space) bottom-left, bottom-right, top-right,
+    // top-left and their texture coordinates. Returns false when culled: its
+    // screen bounds lie outside the frame or the current clip, or it is fully
+    // transparent.
+    bool addQuad(const Texture* texture, const Mat4& nodeToWorld, const Vec2 corners[4], const Vec2 uvs[4],
+                 Color4B color);
+    // Triangles already in screen pixels; `indices` index into `vertices`.
+    void addTriangles(const Texture* texture, const Vertex* vertices, int vertexCount, const int* indices,
+                      int indexCount);
+    // Node point -> screen pixels (through the camera when the transform has
+    // 3D parts).
+    Vec2 toScreen(const Mat4& nodeToWorld, Vec2 point) const;
+
+    // ---- Results ---------------------------------------------------------------
+    const std::vector<Vertex>& vertices() const { return _vertices; }
+    const std::vector<int>& indices() const { return _indices; }
+    const std::vector<DrawBatch>& batches() const { return _batches; }
+    Size frameSize() const { return _frame; }
+    int quadCount() const { return _quads; }
+    int culledCount() const { return _culled; }
+    void clear();
+
+private:
+    struct Command {
+        Node* node;
+        const Mat4* transform;
+        float globalZ;
+        int clip;  // index into _clips or -1
+    };
+    DrawBatch& batchFor(const Texture* texture, int newVertices);
+    bool cullAgainstClip(float minX, float minY, float maxX, float maxY) const;
+
+    Size _frame;
+    float _pixelsPerPoint = 1;
+    const Camera* _camera = nullptr;
+    std::vector<Command> _commands;
+    std::vector<ClipRect> _clips;
+    std::vector<int> _clipStack;
+    int _activeClip = -1;
+    bool _anyGlobalZ = false;
+    std::vector<Vertex> _vertices;
+    std::vector<int> _indices;
+    std::vector<DrawBatch> _batches;
+    int _quads = 0;
+    int _culled = 0;
+};
+
+}  // namespace engine
