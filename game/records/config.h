@@ -10,8 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/animation.h"
 #include "records/crypto_num.h"
 #include "records/save_data.h"
+
+namespace engine {
+class Node;
+}
 
 // The current game, shared by the screens, the board and the result dialog.
 extern int32_t gLevel;       // challenge level, counted from 0
@@ -85,4 +90,26 @@ public:
     // the empty text and is added to the table as such. The reference stays
     // valid for the whole run.
     static const std::string& getText(const std::string& key);
+
+    // --- Media (config_media.cpp) ---------------------------------------
+
+    // Plays a sound effect ("sound/btn.mp3") when effects are switched on,
+    // from a short-lived detached worker, and returns at once. The switch is
+    // read on the calling thread; with effects off no worker starts. The
+    // game always passes loop false, pitch 1, pan 0, gain 1.
+    static void playEffect(const char* name, bool loop, float pitch, float pan, float gain);
+    // The animation cached under `name`, or a new one built from the frames
+    // named by `format` (printf style, one int) from index `first` on:
+    // missing leading frames up to `last` are skipped, then frames are taken
+    // until the first missing one. It restores the sprite's earlier frame at
+    // its end and lasts `duration` seconds in all. Null (and nothing cached)
+    // when no frame exists.
+    static engine::RefPtr<engine::Animation> getOrCreateAnimation(const char* name, const char* format, int first,
+                                                                  int last, float duration);
+    // Shakes `node` around its current position: after `delay` seconds, moves
+    // of `step` seconds (at least 0.016) to random points whose distance
+    // slides from `startAmplitude` to `endAmplitude` points over `duration`,
+    // then back to where it was. Draws from lrand48.
+    static void shakeNode(engine::Node* node, float duration, float step, float delay, float startAmplitude,
+                          float endAmplitude);
 };
