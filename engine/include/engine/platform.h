@@ -129,9 +129,9 @@ public:
 // The set of platform services. Any member may be null: the service that
 // needs it then logs one line and does without (no picture, no text, silence).
 struct Platform {
-    std::shared_ptr<ImageDecoder> images;
-    std::shared_ptr<TextRasterizer> text;
-    std::shared_ptr<AudioBackend> audio;
+    std::shared_ptr<ImageDecoder> images{};
+    std::shared_ptr<TextRasterizer> text{};
+    std::shared_ptr<AudioBackend> audio{};
 };
 
 // Replaces the process-wide platform. Thread-safe. Called once at start by the
