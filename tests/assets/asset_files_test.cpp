@@ -1,0 +1,191 @@
+// The built assets decode, every frame lies inside its atlas, the shapes the
+// screens rely on hold, and the generator gives the same bytes on every run.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "asset_list.h"
+#include "built_assets.h"
+
+namespace asset_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(AssetFiles, AtlasesDecodeAndHoldTheirFramesWithoutOverlap) {
+    for (int i = 0; i < assetgen::kAtlasCount; ++i) {
+        const std::string name = assetgen::atlasName(i);
+        SCOPED_TRACE(name);
+        std::string error;
+        const auto list = readFrameList(resDir() + "/" + name + ".plist", name, &error);
+        ASSERT_TRUE(list) << error;
+        EXPECT_EQ(list->textureFileName, fs::path(name).filename().string() + ".png");
+        const auto pic = decodePng(resDir() + "/" + name + ".png", &error);
+        ASSERT_TRUE(pic) << error;
+        EXPECT_EQ(pic->width, list->width);
+        EXPECT_EQ(pic->height, list->height);
+        std::vector<std::pair<std::string, FrameRect>> frames(list->frames.begin(), list->frames.end());
+        for (size_t a = 0; a < frames.size(); ++a) {
+            const FrameRect& r = frames[a].second;
+            EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.w > 0 && r.h > 0 && r.x + r.w <= pic->width &&
+                        r.y + r.h <= pic->height)
+                << frames[a].first << " lies outside the atlas";
+            for (size_t b = a + 1; b < frames.size(); ++b) {
+                const FrameRect& o = frames[b].second;
+                const bool apart =
+                    r.x + r.w <= o.x || o.x + o.w <= r.x || r.y + r.h <= o.y || o.y + o.h <= r.y;
+                EXPECT_TRUE(apart) << frames[a].first << " overlaps " << frames[b].first;
+            }
+        }
+    }
+}
+
+TEST(AssetFiles, SeparateImagesDecodeAtTheirListedSize) {
+    for (const auto& image : assetgen::imageAssets()) {
+        std::string error;
+        const auto pic = decodePng(resDir() + "/" + image.path, &error);
+        ASSERT_TRUE(pic) << error;
+        EXPECT_EQ(pic->width, image.width) << image.path;
+        EXPECT_EQ(pic->height, image.height) << image.path;
+    }
+}
+
+// Frames the screens stretch as nine-slice images, with the cap insets they
+// use (x, y, width, height of the stretchable centre): the centre and the caps
+// on all four sides must lie inside the frame.
+TEST(AssetFiles, NineSliceFramesHoldTheirCapInsets) {
+    struct Caps {
+        const char* frame;
+        int x, y, w, h;
+    };
+    const Caps table[] = {
+        {"kelv1_head_back1_0.png", 10, 10, 55, 14},      // game screen's centre panel
+        {"kelv1_head_back1_0.png", 10, 10, 14, 55},      // level map's title plate
+        {"kelv1_msgbox_back2_0.png", 32, 136, 4, 4},     // dialog back panel
+        {"kelv1_msgbox_title0_0.png", 400, 40, 10, 10},  // dialog title strip
+        {"kelv1_btn_common5_0.png", 30, 30, 10, 10},     // dialog buttons
+        {"kelv1_btn_common5_1.png", 30, 30, 10, 10},
+        {"kelv1_main_btn0_0.png", 30, 30, 28, 28},  // menu buttons
+        {"kelv1_main_btn1_0.png", 30, 30, 28, 28},
+        {"kelv1_level_scroll_bar0_0.png", 20, 20, 88, 88},  // map scroll thumb
+        {"kelv1_level_tips0_0.png", 50, 76, 8, 4},          // tips bubbles
+        {"kelv1_level_tips1_0.png", 50, 76, 8, 4},
+    };
+    const auto frames = allFrames();
+    for (const Caps& c : table) {
+        const auto it = frames.find(c.frame);
+        ASSERT_NE(it, frames.end()) << c.frame;
+        EXPECT_LT(c.x + c.w, it->second.w) << c.frame << ": no room for the right cap";
+        EXPECT_LT(c.y + c.h, it->second.h) << c.frame << ": no room for the bottom cap";
+    }
+}
+
+TEST(AssetFiles, TitleLettersShareTheSizeOfLetterZero) {
+    // Letter 0 gives the touch band and the hit box of all seven.
+    const auto frames = allFrames();
+    const FrameRect first = frames.at("kelv1_title1_0.png");
+    for (int i = 1; i < 7; ++i) {
+        const FrameRect r = frames.at("kelv1_title1_" + std::to_string(i) + ".png");
+        EXPECT_EQ(r.w, first.w) << i;
+        EXPECT_EQ(r.h, first.h) << i;
+    }
+}
+
+float peakOf(const std::vector<float>& s) {
+    float peak = 0;
+    for (float v : s) {
+        peak = std::max(peak, std::fabs(v));
+    }
+    return peak;
+}
+
+TEST(AssetFiles, SoundsDecodeLoudEnoughAndUnclipped) {
+    for (const auto& sound : assetgen::soundAssets()) {
+        SCOPED_TRACE(sound.path);
+        std::string error;
+        const auto audio = decodeMp3(resDir() + "/" + sound.path, &error);
+        ASSERT_TRUE(audio) << error;
+        EXPECT_EQ(audio->rate, assetgen::kSampleRate);
+        EXPECT_EQ(audio->channels, 1);
+        const double seconds = static_cast<double>(audio->samples.size()) / audio->rate;
+        EXPECT_GT(seconds, 0.03);
+        const float peak = peakOf(audio->samples);
+        EXPECT_GT(peak, 0.7f) << "too quiet";
+        EXPECT_LT(peak, 0.999f) << "clipped";
+        if (sound.loop) {
+            EXPECT_GE(seconds, 30.0);
+        } else {
+            EXPECT_LT(seconds, 6.0);
+        }
+    }
+}
+
+TEST(AssetFiles, MusicLoopJoinsWithoutAClick) {
+    std::string error;
+    const auto audio = decodeMp3(resDir() + "/sound/bgm.mp3", &error);
+    ASSERT_TRUE(audio) << error;
+    const auto& s = audio->samples;
+    // The encoder's delay and padding are trimmed, so the music is exactly a
+    // whole number of its 2.5-second bars long...
+    EXPECT_EQ(s.size() % static_cast<size_t>(2.5 * assetgen::kSampleRate), 0u);
+    // ...and the step from the last sample to the first is no bigger than the
+    // steps the music makes anyway.
+    std::vector<float> steps;
+    for (size_t i = 1; i < s.size(); ++i) {
+        steps.push_back(std::fabs(s[i] - s[i - 1]));
+    }
+    std::nth_element(steps.begin(), steps.begin() + steps.size() * 999 / 1000, steps.end());
+    const float usual = steps[steps.size() * 999 / 1000];
+    EXPECT_LE(std::fabs(s.front() - s.back()), usual);
+    // No silence at the seam either: the start is as loud as the music around it.
+    auto rms = [&](size_t from, size_t n) {
+        double sum = 0;
+        for (size_t i = from; i < from + n; ++i) {
+            sum += double(s[i]) * s[i];
+        }
+        return std::sqrt(sum / n);
+    };
+    const size_t tenth = assetgen::kSampleRate / 10;
+    EXPECT_GT(rms(0, tenth), 0.1 * rms(s.size() / 2, tenth));
+    EXPECT_GT(rms(s.size() - tenth, tenth), 0.1 * rms(s.size() / 2, tenth));
+}
+
+std::string readAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(AssetFiles, GeneratorWritesTheSameBytesOnEveryRunAndAContactSheet) {
+    const fs::path dir = fs::temp_directory_path() / ("kelvara_assets_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    const std::string command = std::string(KELVARA_ASSETGEN) + " --out " + (dir / "res").string() +
+                                " --contact-sheet " + (dir / "sheet.png").string();
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    size_t compared = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(dir / "res")) {
+        if (!entry.is_regular_file()) {
+            continue;
+        }
+        const fs::path built = fs::path(resDir()) / fs::relative(entry.path(), dir / "res");
+        EXPECT_TRUE(readAll(entry.path()) == readAll(built)) << built << " differs between two runs";
+        ++compared;
+    }
+    EXPECT_EQ(compared,
+              2 * assetgen::kAtlasCount + assetgen::imageAssets().size() + assetgen::soundAssets().size());
+    std::string error;
+    const auto sheet = decodePng((dir / "sheet.png").string(), &error);
+    EXPECT_TRUE(sheet) << error;
+    fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace asset_test
