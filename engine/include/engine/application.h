@@ -180,8 +180,6 @@ public:
     int run(FrontEnd& frontEnd, Stage& stage);
 
 private:
-    void step(double dt);
-
     FrontEnd* frontEnd_ = nullptr;
     Stage* stage_ = nullptr;
     std::optional<int> languageOverride_;

@@ -1,0 +1,222 @@
+#include "backends/desktop_front_end.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "backends/sdl_draw_list_renderer.h"
+#include "engine/log.h"
+#include "engine/stage.h"
+
+namespace engine {
+namespace {
+
+// The preferred renderers in order: SDL's OpenGL one (Mesa's llvmpipe where
+// there is no GPU is still many times faster than SDL's software one), GLES2,
+// then software.
+SDL_Renderer* createRenderer(SDL_Window* window) {
+    for (const char* wanted : {"opengl", "opengles2"}) {
+        for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+            SDL_RendererInfo info;
+            if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::string_view(info.name) == wanted) {
+                if (SDL_Renderer* r =
+                        SDL_CreateRenderer(window, i, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC)) {
+                    return r;
+                }
+                logf("the %s renderer cannot start (%s); trying the next", wanted, SDL_GetError());
+            }
+        }
+    }
+    return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+}
+
+}  // namespace
+
+DesktopFrontEnd::DesktopFrontEnd(DesktopOptions options) : options_(options) {
+    // Touches become fingers, mouse events stay mouse events: the input
+    // mapper does its own mouse-to-touch mapping.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        logf("no window system: %s", SDL_GetError());
+        return;
+    }
+    videoReady_ = true;
+}
+
+DesktopFrontEnd::~DesktopFrontEnd() {
+    drawer_.reset();
+    if (renderer_ != nullptr) {
+        SDL_DestroyRenderer(renderer_);
+    }
+    if (window_ != nullptr) {
+        SDL_DestroyWindow(window_);
+    }
+    if (videoReady_) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    }
+}
+
+bool DesktopFrontEnd::createView(std::string_view title, float width, float height, float frameZoom) {
+    if (!videoReady_) {
+        return false;
+    }
+    if (window_ != nullptr) {
+        setTitle(title);
+        return true;
+    }
+    const float zoom = options_.scale.value_or(frameZoom);
+    const int w = std::max(1, static_cast<int>(std::lround(width * zoom)));
+    const int h = std::max(1, static_cast<int>(std::lround(height * zoom)));
+    Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE;
+    if (options_.fullscreen) {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    }
+    const std::string name(title);
+    window_ = SDL_CreateWindow(name.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    if (window_ == nullptr) {
+        logf("the window cannot be opened: %s", SDL_GetError());
+        return false;
+    }
+    renderer_ = createRenderer(window_);
+    if (renderer_ == nullptr) {
+        logf("no renderer for the window: %s", SDL_GetError());
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+        return false;
+    }
+    drawer_ = std::make_unique<SdlDrawListRenderer>(renderer_);
+    updateSizes();
+    logf("window %d x %d (%d x %d pixels), %s renderer", w, h, drawableWidth_, drawableHeight_,
+         rendererName().c_str());
+    return true;
+}
+
+void DesktopFrontEnd::setTitle(std::string_view title) {
+    if (window_ != nullptr) {
+        const std::string name(title);
+        SDL_SetWindowTitle(window_, name.c_str());
+    }
+}
+
+std::string DesktopFrontEnd::rendererName() const {
+    SDL_RendererInfo info;
+    if (renderer_ == nullptr || SDL_GetRendererInfo(renderer_, &info) != 0) {
+        return "";
+    }
+    return info.name;
+}
+
+void DesktopFrontEnd::updateSizes() {
+    int windowW = 0;
+    int windowH = 0;
+    SDL_GetWindowSize(window_, &windowW, &windowH);
+    SDL_GetRendererOutputSize(renderer_, &drawableWidth_, &drawableHeight_);
+    input_.setSizes(windowW, windowH, drawableWidth_, drawableHeight_);
+}
+
+void DesktopFrontEnd::handle(const SDL_Event& event, Stage& stage, FrontEndEvents& changes) {
+    mapped_.clear();
+    if (!input_.map(event, mapped_, changes)) {
+        return;
+    }
+    if (changes.frameSizeChanged && window_ != nullptr) {
+        updateSizes();
+    }
+    for (const InputEvent& e : mapped_) {
+        stage.queueInput(e);
+    }
+}
+
+FrontEndEvents DesktopFrontEnd::pollEvents(Stage& stage, double waitSeconds) {
+    // The mouse is touch 0 here, so the stage must not make a second touch of it.
+    stage.setMouseEmulatesTouch(false);
+    FrontEndEvents changes;
+    SDL_Event event;
+    if (waitSeconds > 0 && SDL_WaitEventTimeout(&event, static_cast<int>(waitSeconds * 1000)) != 0) {
+        handle(event, stage, changes);
+    }
+    while (SDL_PollEvent(&event) != 0) {
+        handle(event, stage, changes);
+    }
+    return changes;
+}
+
+void DesktopFrontEnd::present(const DrawList& frame) {
+    if (drawer_ == nullptr) {
+        return;
+    }
+    drawer_->render(frame);
+    SDL_RenderPresent(renderer_);
+    lastFrame_ = &frame;
+}
+
+bool DesktopFrontEnd::saveScreenshot(const std::string& path) {
+    if (renderer_ == nullptr) {
+        log("no frame to save: the window was never opened");
+        return false;
+    }
+    // After a present the back buffer's content is undefined, so the last
+    // frame is drawn once more, read back, and shown again.
+    SDL_Surface* shot =
+        SDL_CreateRGBSurfaceWithFormat(0, drawableWidth_, drawableHeight_, 32, SDL_PIXELFORMAT_RGBA32);
+    if (shot == nullptr) {
+        logf("the screenshot cannot be made: %s", SDL_GetError());
+        return false;
+    }
+    if (lastFrame_ != nullptr) {
+        drawer_->render(*lastFrame_);
+    }
+    bool ok =
+        SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels, shot->pitch) == 0;
+    if (!ok) {
+        logf("the screenshot cannot be read back: %s", SDL_GetError());
+    } else if (IMG_SavePNG(shot, path.c_str()) != 0) {
+        logf("the screenshot %s cannot be written: %s", path.c_str(), IMG_GetError());
+        ok = false;
+    }
+    SDL_FreeSurface(shot);
+    SDL_RenderPresent(renderer_);
+    return ok;
+}
+
+double DesktopFrontEnd::now() const {
+    return static_cast<double>(SDL_GetPerformanceCounter()) /
+           static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+void DesktopFrontEnd::waitUntil(double time) {
+    // Vsync has usually used up the frame already; otherwise sleep the rest,
+    // leaving the last millisecond to the scheduler's rounding.
+    const double left = time - now();
+    if (left > 0.001) {
+        SDL_Delay(static_cast<Uint32>(left * 1000));
+    }
+}
+
+std::string DesktopFrontEnd::systemLocale() {
+    if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
+        std::string first;
+        if (locales[0].language != nullptr) {
+            first = locales[0].language;
+            if (locales[0].country != nullptr) {
+                first += '_';
+                first += locales[0].country;
+            }
+        }
+        SDL_free(locales);
+        if (!first.empty()) {
+            return first;
+        }
+    }
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        if (const char* value = std::getenv(name); value != nullptr && *value != '\0') {
+            return value;
+        }
+    }
+    return "";
+}
+
+}  // namespace engine

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "backends/sdl_input.h"
+#include "engine/application.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+
+namespace engine {
+
+class SdlDrawListRenderer;
+
+struct DesktopOptions {
+    std::optional<float> scale;  // replaces the zoom the game asks for (--scale)
+    bool fullscreen = false;     // --fullscreen: the whole desktop
+};
+
+// The SDL2 desktop window.
+//
+// Supports: a resizable, high-DPI aware window (layout from the renderer's
+// output size in pixels), full screen, SDL's OpenGL renderer (then GLES2,
+// then the software renderer as the fallback) with vsync, frames paced by
+// vsync or by sleeping, mouse, fingers and keys as SdlInputMapper describes,
+// focus and minimising as background / foreground, the system locale,
+// screenshots read back from the renderer.
+// Lacks: text input, game controllers, several windows, repeat texture
+// wrapping in the renderer (the draw list tiles instead).
+//
+// Main thread only. Owns SDL's video subsystem for its life.
+class DesktopFrontEnd final : public FrontEnd {
+public:
+    explicit DesktopFrontEnd(DesktopOptions options = {});
+    ~DesktopFrontEnd() override;
+
+    bool createView(std::string_view title, float width, float height, float frameZoom) override;
+    bool hasView() const override { return window_ != nullptr; }
+    void setTitle(std::string_view title) override;
+    int frameWidth() const override { return drawableWidth_; }
+    int frameHeight() const override { return drawableHeight_; }
+    FrontEndEvents pollEvents(Stage& stage, double waitSeconds) override;
+    void present(const DrawList& frame) override;
+    bool saveScreenshot(const std::string& path) override;
+    double now() const override;
+    void waitUntil(double time) override;
+
+    // The SDL renderer's name ("opengl", "opengles2", "software"), "" without a view.
+    std::string rendererName() const;
+
+    // The system locale as "ll_CC" (SDL's preferred locales, else LANG), or "".
+    static std::string systemLocale();
+
+private:
+    void updateSizes();
+    void handle(const SDL_Event& event, Stage& stage, FrontEndEvents& changes);
+
+    DesktopOptions options_;
+    bool videoReady_ = false;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<SdlDrawListRenderer> drawer_;
+    int drawableWidth_ = 0;
+    int drawableHeight_ = 0;
+    SdlInputMapper input_;
+    std::vector<InputEvent> mapped_;
+    const DrawList* lastFrame_ = nullptr;  // the stage's list, valid until its next step
+};
+
+}  // namespace engine

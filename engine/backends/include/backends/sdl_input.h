@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "engine/application.h"
+#include "engine/input.h"
+
+union SDL_Event;
+
+namespace engine {
+
+// Turns SDL events into the engine's input events and window changes.
+//
+//   left mouse button      touch 0 (began / moved while held / ended), and
+//                          mouse button 0 down / up
+//   right / middle button  mouse button 1 / 2 down / up
+//   mouse motion           mouse move (and touch 0 moved while the left button is held)
+//   wheel                  mouse wheel, y positive when turned towards the user
+//   fingers                touches 1, 2, ... (the lowest free id per new finger)
+//   Escape, AC_BACK        KeyCode::Back (the desktop's back key)
+//   Return, keypad Enter   KeyCode::Return
+//   focus lost, minimised  going to the background; focus back, restored: foreground
+//   window closed, quit    quit
+//
+// Mouse events SDL synthesises from touches (which == SDL_TOUCH_MOUSEID) are
+// dropped, so that a tap on a touch screen counts once. Key repeats are
+// dropped as well. Positions become drawable pixels (y down): mouse positions
+// are in window coordinates and are scaled by drawable / window size (high
+// DPI), fingers are normalised and are scaled by the drawable size.
+class SdlInputMapper {
+public:
+    // Sizes used to convert positions; call again when the window changes.
+    void setSizes(int windowWidth, int windowHeight, int drawableWidth, int drawableHeight);
+
+    // Appends the input `event` stands for to `out` and notes window changes
+    // in `changes`. Returns false when the event means nothing to the game.
+    bool map(const SDL_Event& event, std::vector<InputEvent>& out, FrontEndEvents& changes);
+
+private:
+    Vec2 mousePixels(int x, int y) const;
+    int touchIdFor(int64_t finger);
+
+    float mouseScaleX_ = 1;
+    float mouseScaleY_ = 1;
+    float drawableWidth_ = 1;
+    float drawableHeight_ = 1;
+    bool leftDown_ = false;
+    std::map<int64_t, int> fingers_;  // SDL finger id -> touch id
+};
+
+}  // namespace engine

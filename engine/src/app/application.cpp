@@ -1,0 +1,129 @@
+#include "engine/application.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "engine/audio.h"
+#include "engine/detached.h"
+#include "engine/log.h"
+#include "engine/stage.h"
+
+namespace engine {
+namespace {
+
+Application* gInstance = nullptr;
+
+// Longest step the game sees after a stall (a dragged window, a debugger).
+constexpr double kMaxStep = 0.25;
+// How long a stopped frame loop sleeps waiting for window events.
+constexpr double kStoppedWait = 0.1;
+// How long the end of the program waits for detached work (record saves).
+constexpr std::chrono::milliseconds kShutdownWait{3000};
+
+}  // namespace
+
+Application::Application() = default;
+
+Application::~Application() {
+    if (gInstance == this) {
+        gInstance = nullptr;
+    }
+}
+
+Application* Application::getInstance() {
+    return gInstance;
+}
+
+int Application::getCurrentLanguage() const {
+    if (languageOverride_) {
+        return *languageOverride_;
+    }
+    return languageCodeFromLocale(systemLocale_);
+}
+
+bool Application::hasView() const {
+    return frontEnd_ != nullptr && frontEnd_->hasView();
+}
+
+bool Application::createView(std::string_view title, float width, float height, float frameZoom) {
+    if (frontEnd_ == nullptr || !frontEnd_->createView(title, width, height, frameZoom)) {
+        return false;
+    }
+    stage_->setFrameSize(
+        Size(static_cast<float>(frontEnd_->frameWidth()), static_cast<float>(frontEnd_->frameHeight())));
+    return true;
+}
+
+void Application::requestScreenshot(std::string path, double afterSeconds) {
+    screenshotPath_ = std::move(path);
+    screenshotAfter_ = std::max(0.0, afterSeconds);
+}
+
+int Application::run(FrontEnd& frontEnd, Stage& stage) {
+    gInstance = this;
+    frontEnd_ = &frontEnd;
+    stage_ = &stage;
+    int exitCode = 0;
+
+    if (!applicationDidFinishLaunching()) {
+        log("the application did not finish launching");
+        exitCode = 1;
+    } else if (!frontEnd.hasView() && !createView("", 720, 1280, 0.5f)) {
+        exitCode = 1;
+    }
+
+    double last = frontEnd.now();
+    double running = 0.0;
+    while (exitCode == 0 && !stage.hasEnded()) {
+        const FrontEndEvents events = frontEnd.pollEvents(stage, stage.isAnimating() ? 0.0 : kStoppedWait);
+        if (events.frameSizeChanged) {
+            stage.setFrameSize(
+                Size(static_cast<float>(frontEnd.frameWidth()), static_cast<float>(frontEnd.frameHeight())));
+        }
+        if (events.enteredBackground && !inBackground_) {
+            inBackground_ = true;
+            applicationDidEnterBackground();
+        }
+        if (events.enteredForeground && inBackground_) {
+            inBackground_ = false;
+            applicationWillEnterForeground();
+            last = frontEnd.now();  // the time away is not one long frame
+        }
+        if (events.quit) {
+            break;
+        }
+        if (!stage.isAnimating()) {
+            runPendingDetached();
+            last = frontEnd.now();
+            continue;
+        }
+        const double interval = stage.getAnimationInterval();
+        const double now = frontEnd.now();
+        const double dt = std::clamp(now - last, 0.0, kMaxStep);
+        last = now;
+        stage.step(static_cast<float>(dt));
+        running += dt;
+        frontEnd.present(stage.getDrawList());
+        runPendingDetached();
+        // The frame nearest to the time asked for: "--after 1" at 60 frames
+        // per second is the frame at 1 s, whatever the clock's rounding.
+        if (!screenshotPath_.empty() && running + interval * 0.5 >= screenshotAfter_) {
+            if (!frontEnd.saveScreenshot(screenshotPath_)) {
+                exitCode = 1;
+            }
+            break;
+        }
+        frontEnd.waitUntil(now + interval);
+    }
+
+    // An orderly end: saves under way finish (bounded), sound stops before
+    // the device goes.
+    waitForDetached(kShutdownWait);
+    Audio::shared().shutdown();
+    frontEnd_ = nullptr;
+    stage_ = nullptr;
+    gInstance = nullptr;
+    return exitCode;
+}
+
+}  // namespace engine
