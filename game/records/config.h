@@ -104,8 +104,8 @@ public:
     // until the first missing one. It restores the sprite's earlier frame at
     // its end and lasts `duration` seconds in all. Null (and nothing cached)
     // when no frame exists.
-    static engine::RefPtr<engine::Animation> getOrCreateAnimation(const char* name, const char* format, int first,
-                                                                  int last, float duration);
+    static engine::RefPtr<engine::Animation> getOrCreateAnimation(const char* name, const char* format,
+                                                                  int first, int last, float duration);
     // Shakes `node` around its current position: after `delay` seconds, moves
     // of `step` seconds (at least 0.016) to random points whose distance
     // slides from `startAmplitude` to `endAmplitude` points over `duration`,

@@ -1,6 +1,5 @@
 // Config's texts: the tables by language and the choice of the current one.
 
-#include "engine/application.h"
 #include "records/config.h"
 #include "records/texts_table.h"
 
@@ -26,11 +25,6 @@ std::map<int32_t, Config::TextTable> buildTables() {
 // Defined together so that rc is set only after _rc has been built.
 std::map<int32_t, Config::TextTable> Config::_rc = buildTables();
 Config::TextTable* Config::rc = &Config::_rc.at(kEnglish);
-
-void Config::checkLanguage() {
-    const engine::Application* app = engine::Application::getInstance();
-    checkLanguage(app ? app->getCurrentLanguage() : kEnglish);
-}
 
 void Config::checkLanguage(int languageCode) {
     auto found = _rc.find(languageCode);

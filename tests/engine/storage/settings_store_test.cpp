@@ -25,27 +25,16 @@ void writeFile(const std::filesystem::path& path, const std::string& content) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
 }
 
-// Runs `body` in a forked child and returns its exit status (0 = success).
-template <class Body>
-int inChild(Body body) {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::_exit(body() ? 0 : 1);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
-}
-
 TEST_F(StoreTest, ValuesSurviveIntoAnotherProcess) {
     // The child stores, overwrites and ends; the parent reads what was committed.
-    ASSERT_EQ(inChild([&] {
-                  auto store = SettingsStore::open(dir_.string());
-                  return store->setBinary("a", bytes("first")) && store->setBinary("a", bytes("second")) &&
-                         store->setBinary("b", bytes(std::string("\0\1\2", 3))) &&
-                         store->setBinary("empty", {});
-              }),
-              0);
+    const pid_t child = startChild([&] {
+        auto store = SettingsStore::open(dir_.string());
+        const bool stored = store->setBinary("a", bytes("first")) && store->setBinary("a", bytes("second")) &&
+                            store->setBinary("b", bytes(std::string("\0\1\2", 3))) &&
+                            store->setBinary("empty", {});
+        return stored ? 0 : 1;
+    });
+    ASSERT_EQ(waitChild(child), 0);
     auto store = SettingsStore::open(dir_.string());
     ASSERT_TRUE(store->isUsable());
     EXPECT_EQ(store->getBinary("a"), bytes("second"));

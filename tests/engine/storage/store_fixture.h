@@ -1,16 +1,20 @@
 #pragma once
 
-// A temporary directory per test, and the log lines written meanwhile.
+// A temporary directory per test, the log lines written meanwhile, and forked
+// children for tests that need a process of their own.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "engine/detached.h"
 #include "engine/log.h"
 
 class StoreTest : public ::testing::Test {
@@ -46,4 +50,23 @@ private:
 
 inline std::vector<std::uint8_t> bytes(std::string_view text) {
     return {text.begin(), text.end()};
+}
+
+// Runs `body` in a forked child; its return value is the exit status.
+// Detached workers are joined first: a fork copies only the calling thread.
+template <class Body>
+pid_t startChild(Body body) {
+    engine::waitForDetached(std::chrono::seconds(10));
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::_exit(body());
+    }
+    return pid;
+}
+
+// Exit status of a child, or -1 when it did not exit normally.
+inline int waitChild(pid_t pid) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
