@@ -1,11 +1,11 @@
 #include "backends/desktop_front_end.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <cmath>
 #include <cstdlib>
 
+#include "backends/offscreen_renderer.h"
 #include "backends/sdl_draw_list_renderer.h"
 #include "engine/log.h"
 #include "engine/stage.h"
@@ -160,23 +160,11 @@ bool DesktopFrontEnd::saveScreenshot(const std::string& path) {
     }
     // After a present the back buffer's content is undefined, so the last
     // frame is drawn once more, read back, and shown again.
-    SDL_Surface* shot =
-        SDL_CreateRGBSurfaceWithFormat(0, drawableWidth_, drawableHeight_, 32, SDL_PIXELFORMAT_RGBA32);
-    if (shot == nullptr) {
-        logf("the screenshot cannot be made: %s", SDL_GetError());
-        return false;
-    }
     if (lastFrame_ != nullptr) {
         drawer_->render(*lastFrame_);
     }
-    bool ok =
-        SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels, shot->pitch) == 0;
-    if (!ok) {
-        logf("the screenshot cannot be read back: %s", SDL_GetError());
-    } else if (IMG_SavePNG(shot, path.c_str()) != 0) {
-        logf("the screenshot %s cannot be written: %s", path.c_str(), IMG_GetError());
-        ok = false;
-    }
+    SDL_Surface* shot = readRendererPixels(renderer_, drawableWidth_, drawableHeight_);
+    const bool ok = shot != nullptr && savePngFile(shot, path);
     SDL_FreeSurface(shot);
     SDL_RenderPresent(renderer_);
     return ok;

@@ -4,26 +4,24 @@
 #include <optional>
 #include <string>
 
+#include "backends/offscreen_renderer.h"
 #include "engine/application.h"
 #include "engine/clock.h"
 
-struct SDL_Surface;
-struct SDL_Renderer;
-
 namespace engine {
 
-class SdlDrawListRenderer;
-
 // The front end without a window: frames are drawn by SDL's software
-// renderer into an offscreen surface, through the same draw-list renderer
-// as the desktop, and can be written to PNG.
+// renderer into an offscreen surface (OffscreenRenderer::Kind::Software),
+// through the same draw-list renderer as the desktop, and can be written to
+// PNG. The frame measures the design size times the zoom, like the window.
 //
 // Time: a FakeClock is installed as the engine's clock for the front end's
 // life and moves exactly one frame interval per frame (waitUntil), so a run
 // is reproducible and "the frame at 1 s" is the 61st frame at 60 per second.
 // There is no input from outside: tests queue it on the stage.
 //
-// Main thread only. Needs no display and no SDL video driver.
+// Supports: everything the draw list holds, screenshots. Lacks: input,
+// windows, vsync (none needed). Main thread only; needs no display.
 class HeadlessFrontEnd final : public FrontEnd {
 public:
     // `scale` replaces the zoom that createView is asked for (the --scale flag).
@@ -31,24 +29,19 @@ public:
     ~HeadlessFrontEnd() override;
 
     bool createView(std::string_view title, float width, float height, float frameZoom) override;
-    bool hasView() const override { return surface_ != nullptr; }
+    bool hasView() const override { return target_ != nullptr; }
     void setTitle(std::string_view title) override { title_ = title; }
     const std::string& title() const { return title_; }
-    int frameWidth() const override;
-    int frameHeight() const override;
+    int frameWidth() const override { return target_ != nullptr ? target_->width() : 0; }
+    int frameHeight() const override { return target_ != nullptr ? target_->height() : 0; }
     FrontEndEvents pollEvents(Stage& stage, double waitSeconds) override;
     void present(const DrawList& frame) override;
     bool saveScreenshot(const std::string& path) override;
     double now() const override;
     void waitUntil(double time) override;
 
-    // Draws `frame` and writes it to `path` as PNG: the screenshot of any
-    // draw list, for tests. False after a log line.
-    bool renderToPng(const DrawList& frame, const std::string& path);
-    // The RGBA colour of a pixel of the last presented frame (x, y in pixels,
-    // y down); 0 outside the frame.
-    uint32_t pixel(int x, int y) const;
-
+    // The offscreen frame (null before createView), to probe pixels.
+    OffscreenRenderer* target() { return target_.get(); }
     FakeClock& clock() { return clock_; }
 
 private:
@@ -57,9 +50,7 @@ private:
     FakeClock clock_;
     ScopedClock installedClock_;
     double start_;
-    SDL_Surface* surface_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    std::unique_ptr<SdlDrawListRenderer> drawer_;
+    std::unique_ptr<OffscreenRenderer> target_;
 };
 
 }  // namespace engine

@@ -1,0 +1,137 @@
+#include "backends/offscreen_renderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include "backends/sdl_draw_list_renderer.h"
+#include "engine/log.h"
+
+namespace engine {
+
+SDL_Surface* readRendererPixels(SDL_Renderer* renderer, int width, int height) {
+    SDL_Surface* copy = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (copy == nullptr) {
+        logf("the frame cannot be read back: %s", SDL_GetError());
+        return nullptr;
+    }
+    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, copy->pixels, copy->pitch) != 0) {
+        logf("the frame cannot be read back: %s", SDL_GetError());
+        SDL_FreeSurface(copy);
+        return nullptr;
+    }
+    return copy;
+}
+
+bool savePngFile(SDL_Surface* surface, const std::string& path) {
+    if (IMG_SavePNG(surface, path.c_str()) != 0) {
+        logf("the picture %s cannot be written: %s", path.c_str(), IMG_GetError());
+        return false;
+    }
+    return true;
+}
+
+std::unique_ptr<OffscreenRenderer> OffscreenRenderer::create(Kind kind, int width, int height,
+                                                             std::string& whyNot) {
+    std::unique_ptr<OffscreenRenderer> r(new OffscreenRenderer());
+    r->width_ = width;
+    r->height_ = height;
+    if (kind == Kind::Software) {
+        r->surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+        if (r->surface_ != nullptr) {
+            r->renderer_ = SDL_CreateSoftwareRenderer(r->surface_);
+        }
+    } else {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            whyNot = std::string("no display: ") + SDL_GetError();
+            return nullptr;
+        }
+        r->videoInitialised_ = true;
+        r->window_ =
+            SDL_CreateWindow("offscreen", 0, 0, width, height, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
+        for (int i = 0; r->window_ != nullptr && r->renderer_ == nullptr && i < SDL_GetNumRenderDrivers();
+             ++i) {
+            SDL_RendererInfo info;
+            if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::string_view(info.name) == "opengl") {
+                r->renderer_ = SDL_CreateRenderer(r->window_, i, SDL_RENDERER_ACCELERATED);
+            }
+        }
+    }
+    if (r->renderer_ == nullptr) {
+        whyNot = std::string("no renderer: ") + SDL_GetError();
+        return nullptr;
+    }
+    r->drawer_ = std::make_unique<SdlDrawListRenderer>(r->renderer_);
+    return r;
+}
+
+OffscreenRenderer::~OffscreenRenderer() {
+    drawer_.reset();
+    if (renderer_ != nullptr) {
+        SDL_DestroyRenderer(renderer_);
+    }
+    if (window_ != nullptr) {
+        SDL_DestroyWindow(window_);
+    }
+    if (surface_ != nullptr) {
+        SDL_FreeSurface(surface_);
+    }
+    if (videoInitialised_) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+}
+
+std::string OffscreenRenderer::name() const {
+    SDL_RendererInfo info;
+    return SDL_GetRendererInfo(renderer_, &info) == 0 ? info.name : "";
+}
+
+int OffscreenRenderer::render(const DrawList& frame) {
+    return drawer_->render(frame);
+}
+
+void OffscreenRenderer::finish() {
+    SDL_RenderFlush(renderer_);
+    if (surface_ == nullptr) {
+        // Reading a pixel back waits for the GPU (or llvmpipe) to finish.
+        Uint32 one = 0;
+        const SDL_Rect rect{0, 0, 1, 1};
+        SDL_RenderReadPixels(renderer_, &rect, SDL_PIXELFORMAT_RGBA32, &one, 4);
+    }
+}
+
+SDL_Surface* OffscreenRenderer::readBack() {
+    finish();
+    return surface_ != nullptr ? surface_ : readRendererPixels(renderer_, width_, height_);
+}
+
+uint32_t OffscreenRenderer::pixel(int x, int y) {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) {
+        return 0;
+    }
+    SDL_Surface* pixels = readBack();
+    if (pixels == nullptr) {
+        return 0;
+    }
+    const auto* p = static_cast<const uint8_t*>(pixels->pixels) + static_cast<ptrdiff_t>(y) * pixels->pitch +
+                    static_cast<ptrdiff_t>(x) * 4;
+    const uint32_t rgba =
+        (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+    if (pixels != surface_) {
+        SDL_FreeSurface(pixels);
+    }
+    return rgba;
+}
+
+bool OffscreenRenderer::savePng(const std::string& path) {
+    SDL_Surface* pixels = readBack();
+    if (pixels == nullptr) {
+        return false;
+    }
+    const bool ok = savePngFile(pixels, path);
+    if (pixels != surface_) {
+        SDL_FreeSurface(pixels);
+    }
+    return ok;
+}
+
+}  // namespace engine
