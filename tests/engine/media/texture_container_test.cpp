@@ -22,7 +22,8 @@ TEST(TextureContainer, RoundTripsAcrossBlockBoundaries) {
         ASSERT_EQ(sealed.size(), engine::kTextureContainerHeaderSize + size);
         EXPECT_TRUE(engine::isTextureContainer(sealed));
         if (size >= 16) {
-            EXPECT_FALSE(std::equal(plain.begin(), plain.end(), sealed.begin() + 24)) << "payload left in clear";
+            EXPECT_FALSE(std::equal(plain.begin(), plain.end(), sealed.begin() + 24))
+                << "payload left in clear";
         }
         std::vector<std::uint8_t> opened;
         std::string error;

@@ -1,0 +1,29 @@
+#include "engine/animation_cache.h"
+
+namespace engine {
+
+AnimationCache& AnimationCache::shared() {
+    static AnimationCache cache;
+    return cache;
+}
+
+void AnimationCache::addAnimation(RefPtr<Animation> animation, const std::string& name) {
+    if (animation) {
+        _animations[name] = std::move(animation);
+    }
+}
+
+Animation* AnimationCache::getAnimation(const std::string& name) const {
+    auto it = _animations.find(name);
+    return it == _animations.end() ? nullptr : it->second.get();
+}
+
+void AnimationCache::removeAnimation(const std::string& name) {
+    _animations.erase(name);
+}
+
+void AnimationCache::removeAllAnimations() {
+    _animations.clear();
+}
+
+}  // namespace engine
