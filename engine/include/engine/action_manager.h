@@ -53,6 +53,7 @@ private:
     void compact();
 
     std::vector<Entry> _entries;
+    std::vector<RefPtr<Action>> _graveyard;
     size_t _live = 0;
     bool _updating = false;
     bool _needsCompaction = false;

@@ -52,8 +52,10 @@ public:
     void advance(double seconds);
 
 private:
-    int64_t _microseconds = 1700000000LL * 1000000LL;
-    int64_t _processorMicroseconds = 0;
+    static constexpr int64_t kStartMicroseconds = 1700000000LL * 1000000LL;
+    // Kept in seconds and rounded to microseconds on reading, so that sixty
+    // steps of 1/60 s read as exactly one second later.
+    double _seconds = 0;
 };
 
 // Installs a clock for the lifetime of the guard and puts the previous back.

@@ -79,6 +79,7 @@ public:
     bool addQuad(const Texture* texture, const Mat4& nodeToWorld, const Vec2 corners[4], const Vec2 uvs[4],
                  Color4B color);
     // Triangles already in screen pixels; `indices` index into `vertices`.
+    // A call with an index outside 0 ... vertexCount - 1 is refused (logged).
     void addTriangles(const Texture* texture, const Vertex* vertices, int vertexCount, const int* indices,
                       int indexCount);
     // Node point -> screen pixels (through the camera when the transform has
@@ -101,13 +102,15 @@ private:
         float globalZ;
         int clip;  // index into _clips or -1
     };
-    DrawBatch& batchFor(const Texture* texture, int newVertices);
-    bool cullAgainstClip(float minX, float minY, float maxX, float maxY) const;
+    void runCommand(const Command& command);
+    DrawBatch& batchFor(const Texture* texture);
+    bool outsideView(float minX, float minY, float maxX, float maxY) const;
 
     Size _frame;
     float _pixelsPerPoint = 1;
     const Camera* _camera = nullptr;
     std::vector<Command> _commands;
+    std::vector<int> _lifted;  // commands with a global z other than 0, sorted
     std::vector<ClipRect> _clips;
     std::vector<int> _clipStack;
     int _activeClip = -1;

@@ -26,6 +26,7 @@
 // listener added during dispatch first hears the next event; a removed one
 // hears nothing more. Main thread only.
 
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -47,11 +48,15 @@ public:
     // True while registered with a dispatcher.
     bool isRegistered() const { return _registered; }
 
+    enum class Kind : uint8_t { Touch, MultiTouch, Mouse, Key, Custom };
+    Kind getKind() const { return _kind; }
+
 protected:
-    EventListener() = default;
+    explicit EventListener(Kind kind) : _kind(kind) {}
 
 private:
     friend class EventDispatcher;
+    Kind _kind;
     bool _enabled = true;
     bool _registered = false;
     bool _removed = false;
@@ -75,7 +80,7 @@ public:
     void setSwallowTouches(bool swallow) { _swallow = swallow; }
     bool isSwallowTouches() const { return _swallow; }
 
-    TouchListener() = default;
+    TouchListener() : EventListener(Kind::Touch) {}
 
 private:
     friend class EventDispatcher;
@@ -93,7 +98,7 @@ public:
     std::function<void(const std::vector<Touch*>&)> onTouchesEnded;
     std::function<void(const std::vector<Touch*>&)> onTouchesCancelled;
 
-    MultiTouchListener() = default;
+    MultiTouchListener() : EventListener(Kind::MultiTouch) {}
 };
 
 struct MouseEvent {
@@ -112,7 +117,7 @@ public:
     std::function<void(const MouseEvent&)> onMouseMove;
     std::function<void(const MouseEvent&)> onMouseScroll;
 
-    MouseListener() = default;
+    MouseListener() : EventListener(Kind::Mouse) {}
 };
 
 class KeyListener : public EventListener {
@@ -122,7 +127,7 @@ public:
     std::function<void(KeyCode)> onKeyPressed;
     std::function<void(KeyCode)> onKeyReleased;
 
-    KeyListener() = default;
+    KeyListener() : EventListener(Kind::Key) {}
 };
 
 // Hears dispatchCustomEvent(name) for its name.
@@ -132,7 +137,7 @@ public:
         return makeRef<CustomListener>(name, std::move(callback));
     }
     CustomListener(std::string name, std::function<void()> callback)
-        : _name(std::move(name)), _callback(std::move(callback)) {}
+        : EventListener(Kind::Custom), _name(std::move(name)), _callback(std::move(callback)) {}
     const std::string& getEventName() const { return _name; }
 
 private:
@@ -176,18 +181,24 @@ public:
     size_t listenerCount() const;
 
 private:
-    struct Impl;
-    template <class L, class F>
-    void forEachHearing(F&& visit);
-    void collectOrdered();
-    void finishDispatch();
+    bool hears(const EventListener* listener) const;
+    // The listeners of one kind (and name, for custom events) in the order
+    // they hear, in a buffer of its own for each nesting level of dispatch.
+    std::vector<EventListener*>& ordered(EventListener::Kind kind, const std::string* name);
+    void collectNodeOrder(Node* node);
+    void beginDispatch() { ++_depth; }
+    void endDispatch();
+    void compact();
 
     std::vector<RefPtr<EventListener>> _listeners;
-    std::vector<EventListener*> _ordered;
+    // A deque, so that a nested dispatch adding a level leaves the outer
+    // levels' buffers where they are.
+    std::deque<std::vector<EventListener*>> _orderBuffers;
     std::vector<Node*> _nodeOrder;
     std::vector<Touch*> _remaining;
+    std::vector<RefPtr<EventListener>> _graveyard;
     Node* _runningScene = nullptr;
-    int _dispatchDepth = 0;
+    int _depth = 0;
     bool _needsCompaction = false;
     uint64_t _order = 0;
 };

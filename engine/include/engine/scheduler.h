@@ -43,7 +43,7 @@ inline constexpr int kActionManagerPriority = INT_MAX;
 
 class Scheduler {
 public:
-    Scheduler() = default;
+    Scheduler();
     ~Scheduler();
     Scheduler(const Scheduler&) = delete;
     Scheduler& operator=(const Scheduler&) = delete;
@@ -85,14 +85,23 @@ private:
     struct Timer;
     struct Update;
     Timer* findTimer(const std::string& key, const void* target) const;
+    void setPausedFlags(const void* target, bool paused);
+    void runTimer(Timer& timer, float dt);
+    void sortUpdates();
     void compact();
 
+    // Tasks are held by pointer so that a running callback never moves when
+    // another one is added.
     std::vector<std::unique_ptr<Timer>> _timers;
     std::vector<std::unique_ptr<Update>> _updates;
+    std::vector<std::unique_ptr<Timer>> _deadTimers;
+    std::vector<std::unique_ptr<Update>> _deadUpdates;
     std::vector<const void*> _pausedTargets;
     bool _updating = false;
+    bool _needsCompaction = false;
     bool _updatesOrderDirty = false;
     uint64_t _order = 0;
+    uint64_t _tick = 0;
 };
 
 }  // namespace engine

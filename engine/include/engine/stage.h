@@ -51,6 +51,8 @@ public:
 
     // The most recently made stage that still exists, or null.
     static Stage* current();
+    // Whether `stage` still exists (nodes check before calling back into it).
+    static bool isLive(const Stage* stage);
 
     // ---- Sizes ------------------------------------------------------------
     void setFrameSize(Size framePixels);
@@ -85,7 +87,7 @@ public:
     bool hasEnded() const { return _ended; }
 
     // ---- Frame loop -------------------------------------------------------------
-    void stopAnimation() { _animating = false; }
+    void stopAnimation();
     void startAnimation() { _animating = true; }
     bool isAnimating() const { return _animating; }
 
@@ -116,7 +118,7 @@ public:
 private:
     void applySceneChange();
     void dispatchInput();
-    void dispatchTouchEvent(const InputEvent& event);
+    void dispatchTouchPhase(InputEvent::Type type, int id, Vec2 pixels);
     Touch* findTouch(int id);
 
     Size _frame;

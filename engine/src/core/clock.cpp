@@ -1,0 +1,57 @@
+#include "engine/clock.h"
+
+#include <sys/time.h>
+
+#include <atomic>
+#include <cmath>
+#include <ctime>
+
+namespace engine {
+namespace {
+
+class SystemClock : public Clock {
+public:
+    WallTime wallTime() const override {
+        timeval tv{};
+        gettimeofday(&tv, nullptr);
+        return {int64_t(tv.tv_sec), int32_t(tv.tv_usec)};
+    }
+    int64_t processorTicks() const override {
+        return int64_t(std::clock()) * kProcessorTicksPerSecond / int64_t(CLOCKS_PER_SEC);
+    }
+};
+
+SystemClock gSystemClock;
+std::atomic<Clock*> gCurrent{&gSystemClock};
+
+}  // namespace
+
+WallTime wallClock() {
+    return gCurrent.load(std::memory_order_acquire)->wallTime();
+}
+
+int64_t processorClock() {
+    return gCurrent.load(std::memory_order_acquire)->processorTicks();
+}
+
+Clock* setClock(Clock* clock) {
+    Clock* previous = gCurrent.exchange(clock ? clock : &gSystemClock, std::memory_order_acq_rel);
+    return previous == &gSystemClock ? nullptr : previous;
+}
+
+WallTime FakeClock::wallTime() const {
+    const int64_t micro = kStartMicroseconds + int64_t(std::llround(_seconds * 1e6));
+    return {micro / 1000000, int32_t(micro % 1000000)};
+}
+
+int64_t FakeClock::processorTicks() const {
+    return int64_t(std::llround(_seconds * double(kProcessorTicksPerSecond)));
+}
+
+void FakeClock::advance(double seconds) {
+    if (seconds > 0) {
+        _seconds += seconds;
+    }
+}
+
+}  // namespace engine

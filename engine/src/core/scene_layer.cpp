@@ -1,0 +1,35 @@
+#include "engine/layer.h"
+#include "engine/scene.h"
+#include "engine/stage.h"
+
+namespace engine {
+namespace {
+
+void fillVisibleArea(Node& node, bool atVisibleOrigin) {
+    if (const Stage* stage = Stage::current()) {
+        node.setContentSize(stage->getVisibleSize());
+        if (atVisibleOrigin) {
+            node.setPosition(stage->getVisibleOrigin());
+        }
+    }
+}
+
+}  // namespace
+
+bool Scene::init() {
+    if (!Node::init()) {
+        return false;
+    }
+    fillVisibleArea(*this, false);
+    return true;
+}
+
+bool Layer::init() {
+    if (!Node::init()) {
+        return false;
+    }
+    fillVisibleArea(*this, true);
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,48 @@
+#include "engine/texture.h"
+
+#include "engine/log.h"
+
+namespace engine {
+namespace {
+
+bool validPixels(int width, int height, const std::vector<uint8_t>& rgba) {
+    if (width <= 0 || height <= 0 || rgba.size() != size_t(width) * size_t(height) * 4) {
+        logf("texture: %d x %d needs %zu bytes of RGBA, got %zu", width, height,
+             width > 0 && height > 0 ? size_t(width) * size_t(height) * 4 : size_t(0), rgba.size());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+RefPtr<Texture> Texture::create(int width, int height, std::vector<uint8_t> rgba) {
+    if (!validPixels(width, height, rgba)) {
+        return nullptr;
+    }
+    RefPtr<Texture> texture = makeRef<Texture>();
+    texture->_width = width;
+    texture->_height = height;
+    texture->_pixels = std::move(rgba);
+    return texture;
+}
+
+bool Texture::updatePixels(int width, int height, std::vector<uint8_t> rgba) {
+    if (!validPixels(width, height, rgba)) {
+        return false;
+    }
+    _width = width;
+    _height = height;
+    _pixels = std::move(rgba);
+    ++_version;
+    return true;
+}
+
+void Texture::setTexParameters(const TextureParams& params) {
+    if (!(params == _params)) {
+        _params = params;
+        ++_version;
+    }
+}
+
+}  // namespace engine
