@@ -1,0 +1,206 @@
+#include "engine/widget.h"
+
+#include "engine/stage.h"
+
+namespace engine {
+
+void Widget::ensureListener() {
+    if (!_listener) {
+        _listener = TouchListener::create();
+        _listener->setSwallowTouches(_swallowTouches);
+        _listener->onTouchBegan = [this](Touch* touch) { return onTouchBegan(touch); };
+        _listener->onTouchMoved = [this](Touch* touch) { onTouchMoved(touch); };
+        _listener->onTouchEnded = [this](Touch* touch) { onTouchEnded(touch); };
+        _listener->onTouchCancelled = [this](Touch* touch) { onTouchCancelled(touch); };
+    }
+    if (!_listener->isRegistered() && getStage()) {
+        getStage()->getEventDispatcher().addEventListenerWithSceneGraphPriority(_listener, this);
+    }
+}
+
+void Widget::onEnter() {
+    Node::onEnter();
+    if (_listener) {
+        ensureListener();
+    }
+}
+
+void Widget::setTouchEnabled(bool enabled) {
+    _touchEnabled = enabled;
+    if (enabled) {
+        ensureListener();
+    } else {
+        cancelPress();
+    }
+}
+
+void Widget::setSwallowTouches(bool swallow) {
+    _swallowTouches = swallow;
+    if (_listener) {
+        _listener->setSwallowTouches(swallow);
+    }
+}
+
+bool Widget::hitTest(const Vec2& worldPoint) const {
+    const Size& size = getContentSize();
+    return Rect(0, 0, size.width, size.height).containsPoint(convertToNodeSpace(worldPoint));
+}
+
+bool Widget::isClippingParentContainsPoint(const Vec2& worldPoint) const {
+    for (Node* node = getParent(); node; node = node->getParent()) {
+        auto* widget = dynamic_cast<Widget*>(node);
+        if (widget && widget->clipsChildren() && !widget->hitTest(worldPoint)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Widget::isVisibleInTree() const {
+    for (const Node* node = this; node; node = node->getParent()) {
+        if (!node->isVisible()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void Widget::cancelPress() {
+    if (_claimedTouch >= 0) {
+        _pressCancelled = true;
+        setHighlighted(false);
+    }
+}
+
+void Widget::setEnabled(bool enabled) {
+    if (_enabled == enabled) {
+        return;
+    }
+    _enabled = enabled;
+    if (!enabled) {
+        cancelPress();
+    }
+    onLookChanged();
+}
+
+void Widget::setBright(bool bright) {
+    if (_bright != bright) {
+        _bright = bright;
+        onLookChanged();
+    }
+}
+
+void Widget::setHighlighted(bool highlighted) {
+    if (_highlighted != highlighted) {
+        _highlighted = highlighted;
+        onLookChanged();
+    }
+}
+
+bool Widget::onTouchBegan(Touch* touch) {
+    const Vec2 location = touch->getLocation();
+    if (!_touchEnabled || !_enabled || _claimedTouch >= 0 || !isVisibleInTree() || !hitTest(location) ||
+        !isClippingParentContainsPoint(location)) {
+        return false;
+    }
+    RefPtr<Widget> keepAlive(this);
+    _claimedTouch = touch->getId();
+    _pressCancelled = false;
+    _touchBegan = _touchMoved = location;
+    setHighlighted(true);
+    propagateTouchEvent(TouchEventType::Began, touch);
+    emitTouchEvent(TouchEventType::Began);
+    return true;
+}
+
+void Widget::onTouchMoved(Touch* touch) {
+    if (touch->getId() != _claimedTouch) {
+        return;
+    }
+    RefPtr<Widget> keepAlive(this);
+    _touchMoved = touch->getLocation();
+    // The ancestor goes first: a scroll view that starts dragging cancels the
+    // press before this widget would light up again.
+    propagateTouchEvent(TouchEventType::Moved, touch);
+    if (!_pressCancelled) {
+        setHighlighted(hitTest(_touchMoved) && isClippingParentContainsPoint(_touchMoved));
+    }
+    emitTouchEvent(TouchEventType::Moved);
+}
+
+void Widget::onTouchEnded(Touch* touch) {
+    if (touch->getId() != _claimedTouch) {
+        return;
+    }
+    RefPtr<Widget> keepAlive(this);
+    _touchEnded = touch->getLocation();
+    const bool inside = !_pressCancelled && _enabled && _touchEnabled && hitTest(_touchEnded) &&
+                        isClippingParentContainsPoint(_touchEnded);
+    _claimedTouch = -1;
+    _pressCancelled = false;
+    setHighlighted(false);
+    propagateTouchEvent(TouchEventType::Ended, touch);
+    if (inside) {
+        emitTouchEvent(TouchEventType::Ended);
+        emitClick();
+    } else {
+        emitTouchEvent(TouchEventType::Cancelled);
+    }
+}
+
+void Widget::onTouchCancelled(Touch* touch) {
+    if (touch->getId() != _claimedTouch) {
+        return;
+    }
+    RefPtr<Widget> keepAlive(this);
+    _touchEnded = touch->getLocation();
+    _claimedTouch = -1;
+    _pressCancelled = false;
+    setHighlighted(false);
+    propagateTouchEvent(TouchEventType::Cancelled, touch);
+    emitTouchEvent(TouchEventType::Cancelled);
+}
+
+Widget* Widget::getAncestorWidget() const {
+    for (Node* node = getParent(); node; node = node->getParent()) {
+        if (auto* widget = dynamic_cast<Widget*>(node)) {
+            return widget;
+        }
+    }
+    return nullptr;
+}
+
+void Widget::passToAncestor(TouchEventType type, Widget* sender, Touch* touch) {
+    if (!_propagateTouches) {
+        return;
+    }
+    if (Widget* ancestor = getAncestorWidget()) {
+        RefPtr<Widget> keepAlive(ancestor);
+        ancestor->interceptTouchEvent(type, sender, touch);
+    }
+}
+
+void Widget::propagateTouchEvent(TouchEventType type, Touch* touch) {
+    passToAncestor(type, this, touch);
+}
+
+void Widget::interceptTouchEvent(TouchEventType type, Widget* sender, Touch* touch) {
+    passToAncestor(type, sender, touch);
+}
+
+void Widget::emitTouchEvent(TouchEventType type) {
+    if (_touchHandler) {
+        // A copy, so that a handler may replace itself while it runs.
+        TouchHandler handler = _touchHandler;
+        handler(this, type);
+    }
+}
+
+void Widget::emitClick() {
+    if (_clickHandler) {
+        ClickHandler handler = _clickHandler;
+        handler(this);
+    }
+}
+
+}  // namespace engine
