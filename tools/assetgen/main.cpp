@@ -8,6 +8,7 @@
 #include <string>
 
 #include "generator.h"
+#include "paint.h"
 
 int main(int argc, char** argv) {
     std::string outDir;
@@ -27,11 +28,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: assetgen [--out DIR] [--contact-sheet FILE]\n");
         return 2;
     }
-    if (!outDir.empty() && !assetgen::generateAll(outDir)) {
-        return 1;
-    }
-    if (!sheet.empty() && !assetgen::writeContactSheet(sheet)) {
-        return 1;
-    }
-    return 0;
+    const bool ok = (outDir.empty() || assetgen::generateAll(outDir)) &&
+                    (sheet.empty() || assetgen::writeContactSheet(sheet));
+    assetgen::releaseFonts();
+    return ok ? 0 : 1;
 }

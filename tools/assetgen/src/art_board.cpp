@@ -107,6 +107,10 @@ void number(cairo_t* cr, double w, double h, int n) {
 }
 
 void flag(cairo_t* cr, double w, double h) {
+    // Drawn on a 128 grid, a little enlarged about the centre.
+    cairo_translate(cr, w / 2, h / 2);
+    cairo_scale(cr, 1.15, 1.15);
+    cairo_translate(cr, -w / 2, -h / 2 + 2);
     const double s = std::min(w, h) / 128.0;
     softShadow(cr, [&](cairo_t* m) { roundedRect(m, 30 * s, 94 * s, 68 * s, 14 * s, 7 * s); }, 6 * s, 0,
                3 * s, {0, 0, 0, 0.25});
@@ -184,18 +188,18 @@ void explosion(cairo_t* cr, double w, double h, int frame, int frames) {
         return std::fmax(0.0, std::fmin(1.0, (x - a) / (b - a)));
     };
 
-    // Grey smoke: puffs that rise a little, swell and fade out.
-    const double smoke = ramp(t, 0.25, 0.5) * (1 - ramp(t, 0.6, 1.0));
+    // Grey smoke: puffs that rise a little, swell and thin out to nothing.
+    const double smoke = ramp(t, 0.18, 0.42) * std::pow(1 - ramp(t, 0.62, 1.0), 0.8);
     if (smoke > 0) {
         for (int i = 0; i < 9; ++i) {
             const double a = i * 2 * kPi / 9 + 0.4;
-            const double d = R * (0.2 + 0.42 * ramp(t, 0.2, 1.0));
+            const double d = R * (0.18 + 0.4 * ramp(t, 0.2, 1.0));
             const double px = cx + std::cos(a) * d;
-            const double py = cy + std::sin(a) * d * 0.8 - R * 0.15 * t;
-            const double pr = R * (0.2 + 0.2 * ramp(t, 0.25, 1.0)) * (0.85 + 0.15 * ((i * 7) % 3));
+            const double py = cy + std::sin(a) * d * 0.8 - R * 0.18 * t;
+            const double pr = R * (0.22 + 0.18 * ramp(t, 0.25, 1.0)) * (0.85 + 0.15 * ((i * 7) % 3));
             circle(cr, px, py, pr);
-            setRadial(cr, px - pr * 0.3, py - pr * 0.3, pr * 1.3, {0.82, 0.82, 0.84, 0.9 * smoke},
-                      {0.45, 0.45, 0.5, 0.0});
+            setRadial(cr, px - pr * 0.3, py - pr * 0.3, pr * 1.3, {0.78, 0.78, 0.8, 0.95 * smoke},
+                      {0.42, 0.42, 0.47, 0.35 * smoke});
             cairo_fill(cr);
         }
     }

@@ -32,7 +32,7 @@ std::vector<FrameAsset> makeFrames() {
     };
 
     // Main menu: the garland, the seven title letters, menu buttons, clouds.
-    add("kelv1_main_flag0_0.png", 720, 170, kMenu, garland);
+    add("kelv1_main_flag0_0.png", 720, 128, kMenu, garland);
     const char* title = "KELVARA";
     for (int i = 0; i < 7; ++i) {
         add(numbered("kelv1_title1_%d.png", i), 96, 140, kMenu,
@@ -137,7 +137,7 @@ std::vector<FrameAsset> makeFrames() {
     add("kelv1_level_tips1_0.png", 108, 108, kLevelMap,
         [](cairo_t* cr, double w, double h) { tipsBubble(cr, w, h, false); });
     for (const char* c = kLevelFontChars; *c != '\0'; ++c) {
-        add(levelFontFrameName(*c), *c == ':' ? 22 : 40, 60, kLevelMap,
+        add(levelFontFrameName(*c), *c == ':' ? 18 : 36, 60, kLevelMap,
             [ch = *c](cairo_t* cr, double w, double h) { fontGlyph(cr, w, h, ch); });
     }
     return f;

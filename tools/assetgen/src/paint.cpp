@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 namespace assetgen {
@@ -16,10 +17,13 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
+std::once_flag gFontOnce;
+cairo_font_face_t* gFont = nullptr;
+
 // The bold sans font, found once through fontconfig. The generator refuses to
 // run with a substitute, since another font would change every letter.
 cairo_font_face_t* boldFont() {
-    static cairo_font_face_t* face = [] {
+    std::call_once(gFontOnce, [] {
         FcInit();
         FcPattern* want = FcNameParse(reinterpret_cast<const FcChar8*>("DejaVu Sans:bold"));
         FcConfigSubstitute(nullptr, want, FcMatchPattern);
@@ -36,9 +40,10 @@ cairo_font_face_t* boldFont() {
                          "assetgen: the font \"DejaVu Sans Bold\" is missing (Debian: fonts-dejavu-core)\n");
             std::exit(2);
         }
-        return cairo_ft_font_face_create_for_pattern(match);
-    }();
-    return face;
+        gFont = cairo_ft_font_face_create_for_pattern(match);
+        FcPatternDestroy(match);  // the face keeps its own reference
+    });
+    return gFont;
 }
 
 void applyFont(cairo_t* cr, double size) {
@@ -91,6 +96,15 @@ void blurAlpha(std::vector<float>& a, int w, int h, int radius) {
 }
 
 }  // namespace
+
+void releaseFonts() {
+    if (gFont != nullptr) {
+        cairo_font_face_destroy(gFont);
+        gFont = nullptr;
+        cairo_debug_reset_static_data();
+        FcFini();
+    }
+}
 
 Rgb hex(unsigned rgb, double alpha) {
     return {((rgb >> 16) & 0xff) / 255.0, ((rgb >> 8) & 0xff) / 255.0, (rgb & 0xff) / 255.0, alpha};
@@ -160,6 +174,9 @@ void softShadow(cairo_t* cr, const std::function<void(cairo_t*)>& shape, double 
     const int h = cairo_image_surface_get_height(target);
     cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
     cairo_t* m = cairo_create(mask);
+    cairo_matrix_t userToDevice;
+    cairo_get_matrix(cr, &userToDevice);
+    cairo_set_matrix(m, &userToDevice);
     cairo_translate(m, dx, dy);
     shape(m);
     cairo_set_source_rgba(m, 0, 0, 0, 1);

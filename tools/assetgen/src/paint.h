@@ -10,6 +10,10 @@
 
 namespace assetgen {
 
+// Frees the font and the font caches; call once all drawing is done (keeps
+// leak checkers quiet about fontconfig's configuration).
+void releaseFonts();
+
 struct Rgb {
     double r, g, b, a = 1.0;
 };
@@ -34,8 +38,9 @@ void setLinear(cairo_t* cr, double x0, double y0, Rgb c0, double x1, double y1, 
 // Radial gradient from the centre outwards, made the source.
 void setRadial(cairo_t* cr, double cx, double cy, double radius, Rgb inner, Rgb outer);
 
-// Paints a blurred copy of `shape` (a path builder in device pixels) in `colour`,
-// offset by (dx, dy): soft shadows and glows. The current path is left empty.
+// Paints a blurred copy of `shape` (a path builder in the current user space)
+// in `colour`, offset by (dx, dy): soft shadows and glows. The blur radius is in
+// pixels. The current path is left empty.
 void softShadow(cairo_t* cr, const std::function<void(cairo_t*)>& shape, double blur, double dx, double dy,
                 Rgb colour);
 
