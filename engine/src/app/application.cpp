@@ -7,6 +7,7 @@
 #include "engine/detached.h"
 #include "engine/log.h"
 #include "engine/stage.h"
+#include "engine/texture_cache.h"
 
 namespace engine {
 namespace {
@@ -116,9 +117,10 @@ int Application::run(FrontEnd& frontEnd, Stage& stage) {
         frontEnd.waitUntil(now + interval);
     }
 
-    // An orderly end: saves under way finish (bounded), sound stops before
-    // the device goes.
+    // An orderly end: saves under way finish (bounded), the texture loader
+    // thread is joined, sound stops before the device goes.
     waitForDetached(kShutdownWait);
+    TextureCache::shared().shutdown();
     Audio::shared().shutdown();
     frontEnd_ = nullptr;
     stage_ = nullptr;

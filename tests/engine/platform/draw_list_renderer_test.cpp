@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "backends/offscreen_renderer.h"
+#include "engine/draw_list.h"
+#include "engine/node.h"
+#include "engine/stage.h"
+#include "engine/texture.h"
+
+namespace engine {
+namespace {
+
+constexpr uint32_t kBlack = 0x000000FF;
+constexpr uint32_t kRed = 0xFF0000FF;
+constexpr uint32_t kGreen = 0x00FF00FF;
+constexpr uint32_t kBlue = 0x0000FFFF;
+
+constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};
+
+// An axis-aligned quad in pixels (y down) with one colour and the whole texture.
+void addRect(DrawList& list, const Texture* texture, float x0, float y0, float x1, float y1, Color4B c) {
+    const Vertex v[4] = {{x0, y0, c.r, c.g, c.b, c.a, 0, 0},
+                         {x1, y0, c.r, c.g, c.b, c.a, 1, 0},
+                         {x1, y1, c.r, c.g, c.b, c.a, 1, 1},
+                         {x0, y1, c.r, c.g, c.b, c.a, 0, 1}};
+    list.addTriangles(texture, v, 4, kQuad, 6);
+}
+
+RefPtr<Texture> solidTexture(int w, int h, std::vector<uint32_t> rgbaPixels) {
+    std::vector<uint8_t> bytes;
+    for (uint32_t p : rgbaPixels) {
+        bytes.insert(bytes.end(), {uint8_t(p >> 24), uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)});
+    }
+    auto texture = Texture::create(w, h, std::move(bytes));
+    TextureParams nearest;
+    nearest.minFilter = nearest.magFilter = TextureFilter::Nearest;
+    texture->setTexParameters(nearest);
+    return texture;
+}
+
+// A node that fills the whole 64 x 32 frame with green when drawn.
+class FillNode : public Node {
+public:
+    static RefPtr<FillNode> create() { return createHelper<FillNode>(); }
+    void draw(DrawList& list, const Mat4&) override {
+        addRect(list, nullptr, 0, 0, 64, 32, Color4B(0, 255, 0, 255));
+    }
+};
+
+class DrawListRendererTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string whyNot;
+        target_ = OffscreenRenderer::create(OffscreenRenderer::Kind::Software, 64, 32, whyNot);
+        ASSERT_NE(target_, nullptr) << whyNot;
+        list_.begin(Size(64, 32), 1.0f, nullptr);
+    }
+
+    uint32_t at(int x, int y) { return target_->pixel(x, y); }
+
+    Stage stage_{Size(64, 32)};
+    std::unique_ptr<OffscreenRenderer> target_;
+    DrawList list_;
+};
+
+TEST_F(DrawListRendererTest, ColouredAndTexturedTrianglesLandOnTheirPixels) {
+    // Left: plain red. Right: a 2 x 2 texture (red, green / blue, white)
+    // tinted nothing, drawn with nearest filtering over 32 x 32 pixels.
+    addRect(list_, nullptr, 0, 0, 32, 32, Color4B(255, 0, 0, 255));
+    auto checker = solidTexture(2, 2, {kRed, kGreen, kBlue, 0xFFFFFFFF});
+    addRect(list_, checker.get(), 32, 0, 64, 32, Color4B(255, 255, 255, 255));
+    list_.finish();
+    EXPECT_GE(target_->render(list_), 2);
+    EXPECT_EQ(at(10, 10), kRed);
+    EXPECT_EQ(at(40, 8), kRed);
+    EXPECT_EQ(at(56, 8), kGreen);
+    EXPECT_EQ(at(40, 24), kBlue);
+    EXPECT_EQ(at(56, 24), 0xFFFFFFFFu);
+}
+
+TEST_F(DrawListRendererTest, TintAndAlphaBlendOverWhatIsBelow) {
+    addRect(list_, nullptr, 0, 0, 64, 32, Color4B(0, 0, 255, 255));
+    auto white = solidTexture(1, 1, {0xFFFFFFFF});
+    addRect(list_, white.get(), 0, 0, 32, 32, Color4B(255, 0, 0, 128));  // half-transparent red tint
+    list_.finish();
+    target_->render(list_);
+    const uint32_t mixed = at(16, 16);
+    EXPECT_NEAR(int(mixed >> 24), 128, 2);
+    EXPECT_EQ(int((mixed >> 16) & 0xFF), 0);
+    EXPECT_NEAR(int((mixed >> 8) & 0xFF), 127, 2);
+    EXPECT_EQ(at(48, 16), kBlue);
+}
+
+TEST_F(DrawListRendererTest, ClipRectangleLimitsDrawing) {
+    auto fill = FillNode::create();
+    const Mat4 identity;
+    // Design points, y up from the bottom row: x 8 ... 24, y 8 ... 24.
+    list_.pushClip(identity, Rect(8, 8, 16, 16));
+    list_.queueNode(fill.get(), &identity);
+    list_.popClip();
+    list_.finish();
+    ASSERT_FALSE(list_.batches().empty());
+    EXPECT_TRUE(list_.batches().front().clipped);
+    target_->render(list_);
+    EXPECT_EQ(at(16, 16), kGreen);
+    EXPECT_EQ(at(9, 9), kGreen);
+    EXPECT_EQ(at(4, 16), kBlack);
+    EXPECT_EQ(at(16, 4), kBlack);
+    EXPECT_EQ(at(30, 16), kBlack);
+    EXPECT_EQ(at(16, 28), kBlack);
+}
+
+TEST_F(DrawListRendererTest, ChangedTexturePixelsAreUploadedAgain) {
+    auto texture = solidTexture(1, 1, {kRed});
+    addRect(list_, texture.get(), 0, 0, 64, 32, Color4B(255, 255, 255, 255));
+    list_.finish();
+    target_->render(list_);
+    EXPECT_EQ(at(5, 5), kRed);
+    texture->updatePixels(1, 1, {0, 0, 255, 255});
+    target_->render(list_);
+    EXPECT_EQ(at(5, 5), kBlue);
+    texture->updatePixels(2, 1, {0, 255, 0, 255, 0, 255, 0, 255});  // a new size needs a new SDL texture
+    target_->render(list_);
+    EXPECT_EQ(at(5, 5), kGreen);
+}
+
+TEST_F(DrawListRendererTest, ATextureOutlivesItsRendererAndMovesToAnother) {
+    auto texture = solidTexture(1, 1, {kBlue});
+    addRect(list_, texture.get(), 0, 0, 64, 32, Color4B(255, 255, 255, 255));
+    list_.finish();
+    target_->render(list_);
+    target_.reset();  // the SDL texture dies with its renderer; the slot must not touch it again
+    std::string whyNot;
+    auto second = OffscreenRenderer::create(OffscreenRenderer::Kind::Software, 64, 32, whyNot);
+    ASSERT_NE(second, nullptr);
+    second->render(list_);
+    EXPECT_EQ(second->pixel(5, 5), kBlue);
+}
+
+}  // namespace
+}  // namespace engine
