@@ -1,3 +1,4 @@
+#include <poll.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
@@ -93,18 +94,36 @@ int saveForever(const std::string& dir, int report, int first) {
     }
 }
 
+// Reads the generations the child reported, waiting up to `wait` for the
+// first one; answers the newest, or 0 when none came.
+int readReports(int fd, std::chrono::milliseconds wait) {
+    int newest = 0;
+    pollfd poll{fd, POLLIN, 0};
+    for (int timeout = static_cast<int>(wait.count()); ::poll(&poll, 1, timeout) > 0; timeout = 0) {
+        int g = 0;
+        if (::read(fd, &g, sizeof g) != sizeof g) {
+            break;
+        }
+        newest = std::max(newest, g);
+    }
+    return newest;
+}
+
 TEST_F(RecordsTest, SavesSurviveSigkillAtAnyMoment) {
     constexpr int kKills = 500;
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
-    std::uniform_int_distribution<int> delayUs(0, 6000);
+    using Clock = std::chrono::steady_clock;
 
     saveGeneration(0);
     ASSERT_TRUE(Save::waitForSaves(10s));
     int lastReported = 0;
-    int newest = 0;        // newest generation seen anywhere, reported or not
-    int killedMidway = 0;  // kills that came after the child had reported progress
+    int newest = 0;  // newest generation seen anywhere, reported or not
+    // How long one generation takes here (sanitizers slow it down a lot),
+    // measured as we go, so that kills land inside saves on any machine.
+    auto generationTime = std::chrono::microseconds(2000);
+    int killedDuringStart = 0;
     for (int kill = 0; kill < kKills; ++kill) {
         int pipeFds[2];
         ASSERT_EQ(::pipe(pipeFds), 0);
@@ -116,16 +135,27 @@ TEST_F(RecordsTest, SavesSurviveSigkillAtAnyMoment) {
             return saveForever(dir_.string(), pipeFds[1], next);
         });
         ::close(pipeFds[1]);
-        std::this_thread::sleep_for(std::chrono::microseconds(delayUs(random)));
+        // Mostly after the child is at work; one time in five while it starts.
+        const bool duringStart = random() % 5 == 0;
+        const auto start = Clock::now();
+        int reported = duringStart ? 0 : readReports(pipeFds[0], 10s);
+        const auto firstReport = Clock::now();
+        std::uniform_int_distribution<long> delay(0, 3 * generationTime.count());
+        std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
         ::kill(child, SIGKILL);
         ASSERT_EQ(waitChild(child), -1) << "the child stopped by itself";
-        const int before = lastReported;
-        int g = 0;
-        while (::read(pipeFds[0], &g, sizeof g) == sizeof g) {
-            lastReported = std::max(lastReported, g);
-        }
+        reported = std::max(reported, readReports(pipeFds[0], 0ms));
         ::close(pipeFds[0]);
-        killedMidway += lastReported > before;
+        if (duringStart) {
+            killedDuringStart += reported == 0;
+        } else if (reported > next) {
+            generationTime =
+                std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - firstReport) /
+                (reported - next);
+        } else if (reported == 0) {
+            ADD_FAILURE() << "the child reported nothing in " << (firstReport - start) / 1ms << " ms";
+        }
+        lastReported = std::max(lastReported, reported);
 
         const std::array<int, 3> found = storedGenerations();
         for (int k = 0; k < 3; ++k) {
@@ -133,8 +163,8 @@ TEST_F(RecordsTest, SavesSurviveSigkillAtAnyMoment) {
         }
         newest = std::max({newest, lastReported, found[0], found[1], found[2]});
     }
-    // The kills must have hit working children, not only starting ones.
-    EXPECT_GT(killedMidway, kKills / 10) << "generations reached: " << lastReported;
+    EXPECT_GT(lastReported, kKills) << "generations reached";
+    EXPECT_GT(killedDuringStart, 0);
 }
 
 // Holds the first save's worker before it stores, until released.
@@ -355,6 +385,7 @@ TEST_F(DataDirectoryTest, UnwritableDirectoryStartsOnDefaults) {
         const int status = outcome.empty() ? 0 : 2;
         if (outcome.empty()) {
             outcome = startsOnDefaults(1);
+            engine::waitForDetached(10s);
             if (outcome.empty() && ::access((data + "/settings.db").c_str(), F_OK) == 0 &&
                 ::open((data + "/probe").c_str(), O_CREAT | O_WRONLY, 0600) >= 0) {
                 outcome = "the directory was writable after all";
