@@ -15,6 +15,7 @@
 
 #include "asset_list.h"
 #include "built_assets.h"
+#include "engine/frame_cache.h"
 
 namespace asset_test {
 namespace {
@@ -45,6 +46,31 @@ TEST(AssetFiles, AtlasesDecodeAndHoldTheirFramesWithoutOverlap) {
                     r.x + r.w <= o.x || o.x + o.w <= r.x || r.y + r.h <= o.y || o.y + o.h <= r.y;
                 EXPECT_TRUE(apart) << frames[a].first << " overlaps " << frames[b].first;
             }
+        }
+    }
+}
+
+TEST(AssetFiles, EngineReadsEveryFrameList) {
+    for (int i = 0; i < assetgen::kAtlasCount; ++i) {
+        const std::string name = assetgen::atlasName(i);
+        std::ifstream in(resDir() + "/" + name + ".plist");
+        const std::string xml{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        engine::FrameList parsed;
+        std::string error;
+        ASSERT_TRUE(engine::parseFrameList(xml, parsed, error)) << name << ": " << error;
+        std::string readError;
+        const auto ours = readFrameList(resDir() + "/" + name + ".plist", name, &readError);
+        ASSERT_TRUE(ours) << readError;
+        ASSERT_EQ(parsed.frames.size(), ours->frames.size()) << name;
+        EXPECT_EQ(parsed.textureFileName, ours->textureFileName);
+        for (const engine::FrameDefinition& f : parsed.frames) {
+            const FrameRect& r = ours->frames.at(f.name);
+            EXPECT_EQ(f.rect.origin.x, r.x) << f.name;
+            EXPECT_EQ(f.rect.origin.y, r.y) << f.name;
+            EXPECT_EQ(f.rect.size.width, r.w) << f.name;
+            EXPECT_EQ(f.rect.size.height, r.h) << f.name;
+            EXPECT_FALSE(f.rotated) << f.name;
+            EXPECT_EQ(f.sourceSize.width, r.w) << f.name;
         }
     }
 }
