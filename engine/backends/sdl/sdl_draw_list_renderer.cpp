@@ -83,6 +83,9 @@ int SdlDrawListRenderer::render(const DrawList& frame, unsigned char clearR, uns
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, clearR, clearG, clearB, 255);
     SDL_RenderClear(renderer_);
+    // Untextured triangles blend by the renderer's draw mode, textured ones by
+    // their texture's: both straight alpha.
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 
     const auto* vertices = reinterpret_cast<const SDL_Vertex*>(frame.vertices().data());
     const int* indices = frame.indices().data();

@@ -125,7 +125,9 @@ public:
 // The game's application object. The game derives from it and overrides the
 // three hooks; the program makes one, hands it a front end and calls run().
 //
-// run(): installs this object as the current application, calls
+// run(): installs this object as the current application, gives the stage
+// the shared TextureCache and FrameCache as its sprite sources (unless it has
+// some already), calls
 // applicationDidFinishLaunching() (which normally creates the view through
 // createView() and runs the first scene), opens a default view if it did
 // not, and then drives the stage frame by frame until Stage::end() is called

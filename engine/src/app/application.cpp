@@ -5,6 +5,7 @@
 
 #include "engine/audio.h"
 #include "engine/detached.h"
+#include "engine/frame_cache.h"
 #include "engine/log.h"
 #include "engine/stage.h"
 #include "engine/texture_cache.h"
@@ -20,6 +21,15 @@ constexpr double kMaxStep = 0.25;
 constexpr double kStoppedWait = 0.1;
 // How long the end of the program waits for detached work (record saves).
 constexpr std::chrono::milliseconds kShutdownWait{3000};
+
+SpriteSources mediaSpriteSources() {
+    SpriteSources sources;
+    sources.textureForFile = [](const std::string& file) { return TextureCache::shared().addImage(file); };
+    sources.frameForName = [](const std::string& name) {
+        return RefPtr<SpriteFrame>(FrameCache::shared().getSpriteFrameByName(name));
+    };
+    return sources;
+}
 
 }  // namespace
 
@@ -64,6 +74,9 @@ int Application::run(FrontEnd& frontEnd, Stage& stage) {
     gInstance = this;
     frontEnd_ = &frontEnd;
     stage_ = &stage;
+    if (!stage.getSpriteSources().textureForFile && !stage.getSpriteSources().frameForName) {
+        stage.setSpriteSources(mediaSpriteSources());
+    }
     int exitCode = 0;
 
     if (!applicationDidFinishLaunching()) {

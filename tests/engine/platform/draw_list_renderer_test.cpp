@@ -82,16 +82,20 @@ TEST_F(DrawListRendererTest, ColouredAndTexturedTrianglesLandOnTheirPixels) {
 }
 
 TEST_F(DrawListRendererTest, TintAndAlphaBlendOverWhatIsBelow) {
+    // Blue below; on the left a white texture tinted half-transparent red, on
+    // the right a plain half-transparent red quad: both must blend alike.
     addRect(list_, nullptr, 0, 0, 64, 32, Color4B(0, 0, 255, 255));
     auto white = solidTexture(1, 1, {0xFFFFFFFF});
-    addRect(list_, white.get(), 0, 0, 32, 32, Color4B(255, 0, 0, 128));  // half-transparent red tint
+    addRect(list_, white.get(), 0, 0, 32, 32, Color4B(255, 0, 0, 128));
+    addRect(list_, nullptr, 32, 0, 64, 32, Color4B(255, 0, 0, 128));
     list_.finish();
     target_->render(list_);
-    const uint32_t mixed = at(16, 16);
-    EXPECT_NEAR(int(mixed >> 24), 128, 2);
-    EXPECT_EQ(int((mixed >> 16) & 0xFF), 0);
-    EXPECT_NEAR(int((mixed >> 8) & 0xFF), 127, 2);
-    EXPECT_EQ(at(48, 16), kBlue);
+    for (int x : {16, 48}) {
+        const uint32_t mixed = at(x, 16);
+        EXPECT_NEAR(int(mixed >> 24), 128, 2) << x;
+        EXPECT_EQ(int((mixed >> 16) & 0xFF), 0) << x;
+        EXPECT_NEAR(int((mixed >> 8) & 0xFF), 127, 2) << x;
+    }
 }
 
 TEST_F(DrawListRendererTest, ClipRectangleLimitsDrawing) {
