@@ -9,8 +9,6 @@ namespace assetgen::art {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
 const Rgb kBarTop = hex(0x5bb4ec);
 const Rgb kBarBottom = hex(0x2f86cf);
 const Rgb kAmber = hex(0xffb531);

@@ -10,8 +10,6 @@ namespace assetgen::art {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
 const Rgb kClosed = hex(0x9fb6cf);
 const Rgb kOpen = hex(0xebe6de);
 const Rgb kAlert = hex(0xf0524a);
@@ -19,25 +17,6 @@ const Rgb kAlert = hex(0xf0524a);
 // The classic number colours, a touch softened to sit on the warm grey.
 const Rgb kNumberColours[8] = {hex(0x2563d9), hex(0x2f9a3a), hex(0xe2362f), hex(0x1e2f8f),
                                hex(0x8c2424), hex(0x14908f), hex(0x202020), hex(0x7d7d7d)};
-
-// A bomb centred at (cx, cy) with body radius r.
-void bomb(cairo_t* cr, double cx, double cy, double r) {
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_set_source_rgb(cr, 0.1, 0.1, 0.12);
-    cairo_set_line_width(cr, r * 0.28);
-    for (int i = 0; i < 8; ++i) {
-        const double a = i * kPi / 4;
-        cairo_move_to(cr, cx + std::cos(a) * r * 0.5, cy + std::sin(a) * r * 0.5);
-        cairo_line_to(cr, cx + std::cos(a) * r * 1.42, cy + std::sin(a) * r * 1.42);
-    }
-    cairo_stroke(cr);
-    circle(cr, cx, cy, r);
-    setRadial(cr, cx - r * 0.35, cy - r * 0.35, r * 1.35, hex(0x4a4d57), hex(0x0c0c10));
-    cairo_fill(cr);
-    circle(cr, cx - r * 0.36, cy - r * 0.36, r * 0.26);
-    cairo_set_source_rgba(cr, 1, 1, 1, 0.92);
-    cairo_fill(cr);
-}
 
 }  // namespace
 

@@ -10,8 +10,6 @@ namespace assetgen::art {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
 const Rgb kCream = hex(0xfff7e6);
 const Rgb kCreamEdge = hex(0xe9cf9f);
 const Rgb kRibbon = hex(0xff9f2e);
@@ -104,21 +102,7 @@ void burstBomb(cairo_t* cr, double cx, double cy, double s) {
     starPath(cr, cx, cy, s * 0.45, s * 0.28, 10, 0.35);
     setSource(cr, hex(0xfff8d8));
     cairo_fill(cr);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_set_source_rgb(cr, 0.1, 0.1, 0.12);
-    cairo_set_line_width(cr, s * 0.07);
-    for (int i = 0; i < 8; ++i) {
-        const double a = i * kPi / 4;
-        cairo_move_to(cr, cx + std::cos(a) * s * 0.12, cy + std::sin(a) * s * 0.12);
-        cairo_line_to(cr, cx + std::cos(a) * s * 0.36, cy + std::sin(a) * s * 0.36);
-    }
-    cairo_stroke(cr);
-    circle(cr, cx, cy, s * 0.26);
-    setRadial(cr, cx - s * 0.1, cy - s * 0.1, s * 0.35, hex(0x4a4d57), hex(0x0c0c10));
-    cairo_fill(cr);
-    circle(cr, cx - s * 0.09, cy - s * 0.09, s * 0.065);
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_fill(cr);
+    bomb(cr, cx, cy, s * 0.26);
 }
 
 // A horizontal ribbon with folded, notched tails.

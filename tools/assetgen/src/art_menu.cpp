@@ -10,8 +10,6 @@ namespace assetgen::art {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
 // A cloud made of overlapping puffs: (x, y, radius) in units of the box.
 struct Puff {
     double x, y, r;

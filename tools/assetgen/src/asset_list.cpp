@@ -19,6 +19,12 @@ constexpr int kCell = 128;           // cells and their overlays; shown at 64 un
 constexpr int kExplosionSide = 160;  // shown at its own size, larger than a cell
 constexpr int kExplosionFrames = 23;
 
+// A painter that passes extra arguments: with(candyButton, true).
+template <typename... Args>
+Painter with(void (*paint)(cairo_t*, double, double, Args...), Args... args) {
+    return [=](cairo_t* cr, double w, double h) { paint(cr, w, h, args...); };
+}
+
 std::string numbered(const char* format, int i) {
     char buf[64];
     std::snprintf(buf, sizeof buf, format, i);
@@ -35,42 +41,30 @@ std::vector<FrameAsset> makeFrames() {
     add("kelv1_main_flag0_0.png", 720, 128, kMenu, garland);
     const char* title = "KELVARA";
     for (int i = 0; i < 7; ++i) {
-        add(numbered("kelv1_title1_%d.png", i), 96, 140, kMenu,
-            [c = title[i], i](cairo_t* cr, double w, double h) { titleLetter(cr, w, h, c, i); });
+        add(numbered("kelv1_title1_%d.png", i), 96, 140, kMenu, with(titleLetter, title[i], i));
     }
-    add("kelv1_main_btn0_0.png", 88, 88, kMenu,
-        [](cairo_t* cr, double w, double h) { candyButton(cr, w, h, false); });
-    add("kelv1_main_btn1_0.png", 88, 88, kMenu,
-        [](cairo_t* cr, double w, double h) { candyButton(cr, w, h, true); });
+    add("kelv1_main_btn0_0.png", 88, 88, kMenu, with(candyButton, false));
+    add("kelv1_main_btn1_0.png", 88, 88, kMenu, with(candyButton, true));
     add("kelv1_main_cloud0_0.png", 720, 240, kMenu, groundCloud);
     add("kelv1_main_cloud1_0.png", 220, 120, kMenu, cloud);
 
     // Dialogs (the menu's settings and difficulty dialogs use them too).
     add("kelv1_msgbox_back2_0.png", 68, 176, kDialogs, dialogPanel);
     add("kelv1_msgbox_title0_0.png", 567, 98, kDialogs, titleRibbon);
-    add("kelv1_btn_common5_0.png", 70, 70, kDialogs,
-        [](cairo_t* cr, double w, double h) { candyButton(cr, w, h, false); });
-    add("kelv1_btn_common5_1.png", 70, 70, kDialogs,
-        [](cairo_t* cr, double w, double h) { candyButton(cr, w, h, true); });
+    add("kelv1_btn_common5_0.png", 70, 70, kDialogs, with(candyButton, false));
+    add("kelv1_btn_common5_1.png", 70, 70, kDialogs, with(candyButton, true));
     add("kelv1_switch_btn1_0.png", 120, 60, kDialogs, switchTrack);
     add("kelv1_switch_btn0_0.png", 60, 60, kDialogs, switchKnob);
-    add("kelv1_star0_0.png", 100, 100, kDialogs,
-        [](cairo_t* cr, double w, double h) { star(cr, w, h, true); });
-    add("kelv1_star1_0.png", 100, 100, kDialogs,
-        [](cairo_t* cr, double w, double h) { star(cr, w, h, false); });
+    add("kelv1_star0_0.png", 100, 100, kDialogs, with(star, true));
+    add("kelv1_star1_0.png", 100, 100, kDialogs, with(star, false));
 
     // Board.
-    add("kelv1_cell_normal_0.png", kCell, kCell, kBoard,
-        [](cairo_t* cr, double w, double h) { cellClosed(cr, w, h, false); });
-    add("kelv1_cell_press_0.png", kCell, kCell, kBoard,
-        [](cairo_t* cr, double w, double h) { cellClosed(cr, w, h, true); });
-    add("kelv1_cell_blank_0.png", kCell, kCell, kBoard,
-        [](cairo_t* cr, double w, double h) { cellOpen(cr, w, h, false); });
-    add("kelv1_cell_warning_0.png", kCell, kCell, kBoard,
-        [](cairo_t* cr, double w, double h) { cellOpen(cr, w, h, true); });
+    add("kelv1_cell_normal_0.png", kCell, kCell, kBoard, with(cellClosed, false));
+    add("kelv1_cell_press_0.png", kCell, kCell, kBoard, with(cellClosed, true));
+    add("kelv1_cell_blank_0.png", kCell, kCell, kBoard, with(cellOpen, false));
+    add("kelv1_cell_warning_0.png", kCell, kCell, kBoard, with(cellOpen, true));
     for (int n = 1; n <= 8; ++n) {
-        add(numbered("kelv1_num0_%02d.png", n), kCell, kCell, kBoard,
-            [n](cairo_t* cr, double w, double h) { number(cr, w, h, n); });
+        add(numbered("kelv1_num0_%02d.png", n), kCell, kCell, kBoard, with(number, n));
     }
     add("kelv1_flag0_0.png", kCell, kCell, kBoard, flag);
     add("kelv1_question0_0.png", kCell, kCell, kBoard, question);
@@ -79,14 +73,13 @@ std::vector<FrameAsset> makeFrames() {
 
     for (int i = 1; i <= kExplosionFrames; ++i) {
         add(numbered("kelv1_explosion0_%02d.png", i), kExplosionSide, kExplosionSide, kExplosion,
-            [i](cairo_t* cr, double w, double h) { explosion(cr, w, h, i - 1, kExplosionFrames); });
+            with(explosion, i - 1, kExplosionFrames));
     }
 
     // Game screen: head bar buttons, counters, the face, the mode buttons; the
     // level map's head bar shares them.
     auto head = [&](const char* name, HeadButton kind, bool pressed) {
-        add(name, 120, 114, kGameBars,
-            [=](cairo_t* cr, double w, double h) { headButton(cr, w, h, kind, pressed); });
+        add(name, 120, 114, kGameBars, with(headButton, kind, pressed));
     };
     head("kelv1_btn_return0_0.png", HeadButton::Return, false);
     head("kelv1_btn_return1_0.png", HeadButton::Return, true);
@@ -98,8 +91,7 @@ std::vector<FrameAsset> makeFrames() {
     add("kelv1_lbl_clock0_0.png", 44, 44, kGameBars, clockIcon);
     add("kelv1_lbl_mine0_0.png", 44, 44, kGameBars, mineIcon);
     auto mode = [&](const char* name, Mode m, bool selected) {
-        add(name, 240, 112, kGameBars,
-            [=](cairo_t* cr, double w, double h) { modeButton(cr, w, h, m, selected); });
+        add(name, 240, 112, kGameBars, with(modeButton, m, selected));
     };
     mode("kelv1_btn_dig0_0.png", Mode::Dig, false);
     mode("kelv1_btn_dig1_0.png", Mode::Dig, true);
@@ -107,9 +99,7 @@ std::vector<FrameAsset> makeFrames() {
     mode("kelv1_btn_flag1_0.png", Mode::Flag, true);
     mode("kelv1_btn_question0_0.png", Mode::Question, false);
     mode("kelv1_btn_question1_0.png", Mode::Question, true);
-    auto mood = [&](const char* name, Face m) {
-        add(name, 84, 84, kGameBars, [=](cairo_t* cr, double w, double h) { face(cr, w, h, m); });
-    };
+    auto mood = [&](const char* name, Face m) { add(name, 84, 84, kGameBars, with(face, m)); };
     mood("kelv1_emoji_smile0_0.png", Face::Smile);
     mood("kelv1_emoji_smile1_0.png", Face::Blink);
     mood("kelv1_emoji_sunglasses_0.png", Face::Sunglasses);
@@ -118,27 +108,20 @@ std::vector<FrameAsset> makeFrames() {
 
     // Result dialog.
     add("kelv1_msgbox_back2_1.png", 499, 46, kResult, rowStrip);
-    auto result = [&](const char* name, Banner kind) {
-        add(name, 480, 230, kResult, [=](cairo_t* cr, double w, double h) { banner(cr, w, h, kind); });
-    };
+    auto result = [&](const char* name, Banner kind) { add(name, 480, 230, kResult, with(banner, kind)); };
     result("kelv1_msgbox_result0_0.png", Banner::Win);
     result("kelv1_msgbox_result1_0.png", Banner::MineHit);
     result("kelv1_msgbox_result2_0.png", Banner::TimeOut);
 
     // Level map.
-    add("kelv1_level_btn0_0.png", 104, 104, kLevelMap,
-        [](cairo_t* cr, double w, double h) { levelButton(cr, w, h, false); });
-    add("kelv1_level_btn0_1.png", 104, 104, kLevelMap,
-        [](cairo_t* cr, double w, double h) { levelButton(cr, w, h, true); });
+    add("kelv1_level_btn0_0.png", 104, 104, kLevelMap, with(levelButton, false));
+    add("kelv1_level_btn0_1.png", 104, 104, kLevelMap, with(levelButton, true));
     add("kelv1_level_path0_0.png", 64, 20, kLevelMap, pathBrush);
     add("kelv1_level_scroll_bar0_0.png", 128, 128, kLevelMap, scrollThumb);
-    add("kelv1_level_tips0_0.png", 108, 108, kLevelMap,
-        [](cairo_t* cr, double w, double h) { tipsBubble(cr, w, h, true); });
-    add("kelv1_level_tips1_0.png", 108, 108, kLevelMap,
-        [](cairo_t* cr, double w, double h) { tipsBubble(cr, w, h, false); });
+    add("kelv1_level_tips0_0.png", 108, 108, kLevelMap, with(tipsBubble, true));
+    add("kelv1_level_tips1_0.png", 108, 108, kLevelMap, with(tipsBubble, false));
     for (const char* c = kLevelFontChars; *c != '\0'; ++c) {
-        add(levelFontFrameName(*c), *c == ':' ? 18 : 36, 60, kLevelMap,
-            [ch = *c](cairo_t* cr, double w, double h) { fontGlyph(cr, w, h, ch); });
+        add(levelFontFrameName(*c), *c == ':' ? 18 : 36, 60, kLevelMap, with(fontGlyph, *c));
     }
     return f;
 }
@@ -149,10 +132,8 @@ std::vector<ImageAsset> makeImages() {
         {"local/kelv1_back1_0.png", 128, 128, skyPattern},
         {"local/kelv1_head_back0_0.png", 128, 114, headBar},
         {"local/kelv1_loading0_0.png", 96, 96, loadingSpinner},
-        {"local/zedpromo_gift.png", 150, 150,
-         [](cairo_t* cr, double w, double h) { giftIcon(cr, w, h, false); }},
-        {"local/zedpromo_gift_pressed.png", 150, 150,
-         [](cairo_t* cr, double w, double h) { giftIcon(cr, w, h, true); }},
+        {"local/zedpromo_gift.png", 150, 150, with(giftIcon, false)},
+        {"local/zedpromo_gift_pressed.png", 150, 150, with(giftIcon, true)},
         {"local/zedpromo_unread_bg.png", 48, 48, badge},
     };
 }

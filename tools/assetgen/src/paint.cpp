@@ -15,8 +15,6 @@ namespace assetgen {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
 std::once_flag gFontOnce;
 cairo_font_face_t* gFont = nullptr;
 
@@ -208,6 +206,24 @@ void softShadow(cairo_t* cr, const std::function<void(cairo_t*)>& shape, double 
     cairo_mask_surface(cr, mask, 0, 0);
     cairo_restore(cr);
     cairo_surface_destroy(mask);
+}
+
+void bomb(cairo_t* cr, double cx, double cy, double r) {
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_source_rgb(cr, 0.1, 0.1, 0.12);
+    cairo_set_line_width(cr, r * 0.28);
+    for (int i = 0; i < 8; ++i) {
+        const double a = i * kPi / 4;
+        cairo_move_to(cr, cx + std::cos(a) * r * 0.5, cy + std::sin(a) * r * 0.5);
+        cairo_line_to(cr, cx + std::cos(a) * r * 1.42, cy + std::sin(a) * r * 1.42);
+    }
+    cairo_stroke(cr);
+    circle(cr, cx, cy, r);
+    setRadial(cr, cx - r * 0.35, cy - r * 0.35, r * 1.35, hex(0x4a4d57), hex(0x0c0c10));
+    cairo_fill(cr);
+    circle(cr, cx - r * 0.36, cy - r * 0.36, r * 0.26);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.92);
+    cairo_fill(cr);
 }
 
 void textInkSize(cairo_t* cr, const std::string& text, double size, double* w, double* h) {

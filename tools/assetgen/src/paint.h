@@ -10,6 +10,8 @@
 
 namespace assetgen {
 
+inline constexpr double kPi = 3.14159265358979323846;
+
 // Frees the font and the font caches; call once all drawing is done (keeps
 // leak checkers quiet about fontconfig's configuration).
 void releaseFonts();
@@ -43,6 +45,10 @@ void setRadial(cairo_t* cr, double cx, double cy, double radius, Rgb inner, Rgb 
 // pixels. The current path is left empty.
 void softShadow(cairo_t* cr, const std::function<void(cairo_t*)>& shape, double blur, double dx, double dy,
                 Rgb colour);
+
+// The round black bomb with spikes and a highlight, centred at (cx, cy) with
+// body radius r.
+void bomb(cairo_t* cr, double cx, double cy, double r);
 
 // Text in the bold sans font. textPath adds the glyph outlines of `text` at
 // `size` pixels with the ink box centred on (cx, cy).
