@@ -1,0 +1,163 @@
+#include "minefield/game_cell.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/actions.h"
+#include "records/config.h"
+
+float GameCell::_cellScale = 0.0f;
+
+namespace {
+
+constexpr float kCellUnits = 64.0f;
+constexpr const char* kNormalFrame = "kelv1_cell_normal_0.png";
+constexpr const char* kFlagFrame = "kelv1_flag0_0.png";
+constexpr const char* kMineFrame = "kelv1_mine0_0.png";
+
+}  // namespace
+
+bool GameCell::init() {
+    if (!Sprite::init()) {
+        return false;
+    }
+    setAnchorPoint({0, 0});
+    setState(NORMAL, 0);
+    if (_cellScale == 0.0f) {
+        // The background frame was just set; a missing frame leaves the
+        // scale unknown (and the cell at its natural size) rather than
+        // dividing by zero.
+        const engine::SpriteFrame* frame = getSpriteFrame();
+        if (frame && frame->getOriginalSize().width > 0) {
+            _cellScale = kCellUnits / frame->getOriginalSize().width;
+        }
+    }
+    if (_cellScale > 0.0f) {
+        setScale(_cellScale);
+    }
+    return true;
+}
+
+void GameCell::setState(State state, int number) {
+    _state = state;
+    switch (state) {
+        case NORMAL:
+            showBackground(kNormalFrame);
+            showMark(nullptr);
+            hideExplosion();
+            break;
+        case PRESS:
+            showBackground("kelv1_cell_press_0.png");
+            showMark(nullptr);
+            hideExplosion();
+            break;
+        case FLAG:
+            showBackground(kNormalFrame);
+            showMark(kFlagFrame);
+            hideExplosion();
+            break;
+        case QUESTION:
+            showBackground(kNormalFrame);
+            showMark("kelv1_question0_0.png");
+            hideExplosion();
+            break;
+        case OPEN: {
+            showBackground("kelv1_cell_blank_0.png");
+            if (number >= 1 && number <= 8) {
+                char name[32];
+                std::snprintf(name, sizeof name, "kelv1_num0_%02d.png", number);
+                showMark(name);
+            } else {
+                showMark(nullptr);
+            }
+            hideExplosion();
+            break;
+        }
+        case MINE:
+            showBackground("kelv1_cell_blank_0.png");
+            showMark(kMineFrame);
+            explosion(getStateSprite2());
+            break;
+        case MINE_HIT:
+            showBackground("kelv1_cell_warning_0.png");
+            showMark(kMineFrame);
+            explosion(getStateSprite2());
+            break;
+        case ERROR:
+            showBackground("kelv1_cell_blank_0.png");
+            showMark("kelv1_error0_0.png");
+            hideExplosion();
+            break;
+    }
+}
+
+void GameCell::setStateFlag(bool show) {
+    _state = FLAG;
+    if (!show) {
+        return;
+    }
+    showBackground(kNormalFrame);
+    showMark(kFlagFrame);
+    hideExplosion();
+}
+
+engine::Sprite* GameCell::getStateSprite() {
+    if (!_stateSprite) {
+        engine::RefPtr<engine::Sprite> sprite = engine::Sprite::create();
+        sprite->setPosition(getContentSize().toVec2() * 0.5f);
+        _stateSprite = sprite.get();
+        addChild(std::move(sprite), 1);
+    }
+    return _stateSprite;
+}
+
+engine::Sprite* GameCell::getStateSprite2() {
+    if (!_stateSprite2) {
+        engine::RefPtr<engine::Sprite> sprite = engine::Sprite::create();
+        sprite->setPosition(getContentSize().toVec2() * 0.5f);
+        if (getScale() > 0.0f) {
+            sprite->setScale(1.0f / getScale());
+        }
+        _stateSprite2 = sprite.get();
+        addChild(std::move(sprite), 2);
+    }
+    return _stateSprite2;
+}
+
+engine::RefPtr<engine::Animation> GameCell::getExplosionAnimation() {
+    return Config::getOrCreateAnimation("explosion0", "kelv1_explosion0_%02d.png", 1, 23, 1.5f);
+}
+
+void GameCell::explosion(engine::Sprite* sprite) {
+    sprite->setVisible(true);
+    sprite->stopAllActions();
+    if (engine::RefPtr<engine::Animate> animate = engine::Animate::create(getExplosionAnimation())) {
+        sprite->runAction(engine::Sequence::create(animate, engine::Hide::create()));
+    } else {
+        sprite->setVisible(false);
+    }
+    const double r = double(lrand48()) / 2147483648.0;
+    Config::playEffect(r > 0.5 ? "sound/bomb.mp3" : "sound/bomb0.mp3", false, 1.0f, 0.0f, 1.0f);
+}
+
+void GameCell::showBackground(const char* frameName) {
+    setSpriteFrame(frameName);
+}
+
+void GameCell::showMark(const char* frameName) {
+    if (!frameName) {
+        if (_stateSprite) {
+            _stateSprite->setVisible(false);
+        }
+        return;
+    }
+    engine::Sprite* mark = getStateSprite();
+    mark->setVisible(true);
+    mark->setSpriteFrame(frameName);
+}
+
+void GameCell::hideExplosion() {
+    if (_stateSprite2) {
+        _stateSprite2->setVisible(false);
+    }
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/animation.h"
+#include "engine/sprite.h"
+
+// The picture of one board cell: a background frame on the cell itself, a
+// mark overlay (flag, question mark, number, mine, wrong-flag cross) and an
+// explosion overlay, both made on first use. It holds no game logic; the
+// sheet sets every state and reads it back for its rules.
+//
+// Geometry: anchor at the lower-left corner, scaled by _cellScale so that
+// every cell is 64 x 64 units whatever the atlas resolution. Main thread only.
+class GameCell : public engine::Sprite {
+public:
+    // The sheet's rules compare these numerically (below 2: closed and
+    // unmarked), so the values are fixed.
+    enum State : int32_t {
+        NORMAL = 0,    // closed, unmarked
+        PRESS = 1,     // closed, shown pressed
+        FLAG = 2,      // closed, flagged
+        QUESTION = 3,  // closed, question-marked
+        OPEN = 4,      // opened: its number, or nothing
+        MINE = 5,      // a mine revealed after a loss
+        MINE_HIT = 6,  // the mine that was opened
+        ERROR = 7,     // a flag that stood on a mine-free cell, after a loss
+    };
+
+    static engine::RefPtr<GameCell> create() { return engine::createHelper<GameCell>(); }
+
+    // Sprite initialisation, anchor (0, 0), NORMAL, then the shared scale.
+    bool init() override;
+
+    // Stores the state and shows it; `number` counts only for OPEN (1 ... 8
+    // shows that number, anything else no overlay). MINE and MINE_HIT start
+    // the explosion with one of the two explosion sounds.
+    void setState(State state, int number);
+    // Marks the cell FLAG. With `show` false only the state changes (the
+    // flag picture is still flying towards the cell); with true the flag is
+    // shown as well.
+    void setStateFlag(bool show);
+    State getState() const { return _state; }
+
+    // The overlays, made on first call: the mark at local z 1 with the
+    // cell's scale, the explosion at local z 2 with scale 1 / the cell's, so
+    // explosion frames keep their own size. Both centred in the cell.
+    engine::Sprite* getStateSprite();
+    engine::Sprite* getStateSprite2();
+    // The overlays if they exist yet, else null.
+    engine::Sprite* findStateSprite() const { return _stateSprite; }
+    engine::Sprite* findStateSprite2() const { return _stateSprite2; }
+
+    // The shared explosion animation ("explosion0"), null without its frames.
+    static engine::RefPtr<engine::Animation> getExplosionAnimation();
+    // Plays the explosion on `sprite` and one of the two explosion sounds.
+    static void explosion(engine::Sprite* sprite);
+
+    // 64 / the untrimmed width of "kelv1_cell_normal_0.png"; 0 until the
+    // first cell initialised. Shared by all cells.
+    static float _cellScale;
+
+private:
+    void showBackground(const char* frameName);
+    // Shows the mark overlay with `frameName`; null hides it.
+    void showMark(const char* frameName);
+    void hideExplosion();
+
+    State _state = NORMAL;
+    engine::Sprite* _stateSprite = nullptr;
+    engine::Sprite* _stateSprite2 = nullptr;
+};
