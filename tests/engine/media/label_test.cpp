@@ -1,0 +1,247 @@
+#include "engine/label.h"
+
+#include <gtest/gtest.h>
+
+#include "backends/platforms.h"
+#include "engine/draw_list.h"
+#include "engine/stage.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// Fixed metrics: an ASCII character is half the font size wide, any other
+// character the full size; each non-space character is a solid block.
+class BlockRasterizer : public engine::TextRasterizer {
+public:
+    engine::LineMetrics metrics(std::string_view, float size) override {
+        const int s = int(size);
+        return {.ascent = s * 8 / 10, .descent = s - s * 8 / 10, .height = s, .lineSkip = s + 2};
+    }
+    int measure(std::string_view, float size, std::string_view utf8) override {
+        int width = 0;
+        for (const Glyph& g : glyphs(size, utf8)) {
+            width += g.width;
+        }
+        return width;
+    }
+    bool renderLine(std::string_view font, float size, std::string_view utf8, engine::Image& out) override {
+        ++rendered;
+        out.width = measure(font, size, utf8);
+        out.height = int(size);
+        out.rgba.assign(std::size_t(out.width) * out.height * 4, 255);
+        int x = 0;
+        for (const Glyph& g : glyphs(size, utf8)) {
+            for (int y = 0; y < out.height; ++y) {
+                for (int i = 0; i < g.width; ++i) {
+                    out.rgba[(std::size_t(y) * out.width + x + i) * 4 + 3] = g.space ? 0 : 255;
+                }
+            }
+            x += g.width;
+        }
+        return true;
+    }
+    int rendered = 0;
+
+private:
+    struct Glyph {
+        int width;
+        bool space;
+    };
+    static std::vector<Glyph> glyphs(float size, std::string_view utf8) {
+        std::vector<Glyph> out;
+        for (std::size_t i = 0; i < utf8.size();) {
+            const unsigned char c = utf8[i];
+            const std::size_t len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+            out.push_back({c < 0x80 ? int(size) / 2 : int(size), c == ' '});
+            i += len;
+        }
+        return out;
+    }
+};
+
+class LabelTest : public ::testing::Test {
+protected:
+    void SetUp() override { engine::installPlatform({.text = text}); }
+    void TearDown() override { engine::resetPlatform(); }
+
+    engine::RefPtr<engine::Label> label(const std::string& s, float width = 0, float size = 10) {
+        return engine::Label::createWithSystemFont(s, "", size, engine::Size(width, 0));
+    }
+
+    engine::Stage stage;
+    std::shared_ptr<BlockRasterizer> text = std::make_shared<BlockRasterizer>();
+};
+
+TEST_F(LabelTest, WrapsLatinTextBetweenWordsAtAFixedWidth) {
+    struct Case {
+        const char* text;
+        float width;
+        Lines lines;
+    };
+    // Size 10: Latin characters are 5 wide.
+    const Case cases[] = {
+        {"the quick brown fox", 0, {"the quick brown fox"}},
+        {"the quick brown fox", 50, {"the quick", "brown fox"}},
+        {"the quick brown fox", 45, {"the quick", "brown fox"}},
+        {"the quick brown fox", 44, {"the", "quick", "brown", "fox"}},
+        {"the   quick", 30, {"the", "quick"}},
+        {"unbreakable", 20, {"unbr", "eaka", "ble"}},
+        {"ab\n\ncd", 0, {"ab", "", "cd"}},
+        {"ab cd\r\nef", 100, {"ab cd", "ef"}},
+        {"  indented", 100, {"  indented"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text + std::string(" @ ") + std::to_string(c.width));
+        EXPECT_EQ(label(c.text, c.width)->getLines(), c.lines);
+    }
+}
+
+TEST_F(LabelTest, WrapsChineseJapaneseAndKoreanBetweenCharacters) {
+    struct Case {
+        const char* text;
+        float width;
+        Lines lines;
+    };
+    // Size 10: CJK characters are 10 wide, Latin 5.
+    const Case cases[] = {
+        {"你好世界再见", 30, {"你好世", "界再见"}},
+        // Closing punctuation never starts a line: it goes down with the character before it.
+        {"你好世界，再见", 40, {"你好世", "界，再见"}},
+        {"こんにちは", 20, {"こん", "にち", "は"}},
+        {"안녕하세요", 30, {"안녕하", "세요"}},
+        {"Play 游戏 now", 30, {"Play", "游戏", "now"}},
+        // A number inside CJK text stays whole.
+        {"全部で999レベル", 40, {"全部で", "999レベ", "ル"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(label(c.text, c.width)->getLines(), c.lines);
+    }
+}
+
+TEST_F(LabelTest, ContentSizeFollowsTheTextOrTheDimensions) {
+    // Line height 10, line skip 12.
+    EXPECT_EQ(label("ab\ncde")->getContentSize(), engine::Size(15, 22));
+    EXPECT_EQ(label("ab\ncde", 100)->getContentSize(), engine::Size(100, 22));
+    auto fixed = label("ab");
+    fixed->setDimensions(40, 50);
+    EXPECT_EQ(fixed->getContentSize(), engine::Size(40, 50));
+    EXPECT_EQ(label("")->getContentSize(), engine::Size(0, 0));
+    auto grows = label("ab");
+    grows->setString("abcd");
+    EXPECT_EQ(grows->getContentSize(), engine::Size(20, 10))
+        << "content size is current right after setString";
+    grows->setSystemFontSize(20);
+    EXPECT_EQ(grows->getContentSize(), engine::Size(40, 20));
+}
+
+// RGBA of the label's texture at (x, y), rows from the top.
+engine::Color4B pixel(const engine::Label& label, int x, int y) {
+    const engine::Texture* t = label.getTexture();
+    const auto& p = t->getPixels();
+    const std::size_t i = (std::size_t(y) * t->getPixelsWide() + x) * 4;
+    return {p[i], p[i + 1], p[i + 2], p[i + 3]};
+}
+
+TEST_F(LabelTest, ShadowDrawsOffsetBehindTheTextOutsideTheContent) {
+    auto l = label("A");  // one 5 x 10 block
+    l->setTextColor({255, 0, 0, 255});
+    l->enableShadow({0, 0, 255, 255}, engine::Size(2, -2), 0);
+    l->updateTexture();
+    EXPECT_EQ(l->getContentSize(), engine::Size(5, 10));
+    ASSERT_EQ(l->getTexture()->getPixelsWide(), 7);
+    ASSERT_EQ(l->getTexture()->getPixelsHigh(), 12);
+    EXPECT_EQ(pixel(*l, 0, 0), engine::Color4B(255, 0, 0, 255));
+    EXPECT_EQ(pixel(*l, 4, 9), engine::Color4B(255, 0, 0, 255)) << "text covers its shadow";
+    EXPECT_EQ(pixel(*l, 6, 11), engine::Color4B(0, 0, 255, 255)) << "shadow 2 right, 2 down";
+    EXPECT_EQ(pixel(*l, 5, 1).a, 0);
+    EXPECT_EQ(pixel(*l, 1, 10).a, 0);
+
+    // The text stays where the content rectangle is; the shadow hangs out right and below.
+    engine::DrawList list;
+    list.begin({100, 100}, 1, nullptr);
+    l->draw(list, engine::Mat4::translation(10, 10, 0));
+    ASSERT_EQ(list.vertices().size(), 4u);
+    const engine::Vertex& bottomLeft = list.vertices()[0];
+    const engine::Vertex& topRight = list.vertices()[2];
+    EXPECT_FLOAT_EQ(bottomLeft.x, 10);
+    EXPECT_FLOAT_EQ(bottomLeft.y, 100 - 8);
+    EXPECT_FLOAT_EQ(topRight.x, 17);
+    EXPECT_FLOAT_EQ(topRight.y, 100 - 20);
+
+    // Blur softens the edge and widens the room by twice the radius.
+    l->enableShadow({0, 0, 0, 255}, engine::Size(1, -1), 1);
+    l->updateTexture();
+    EXPECT_EQ(l->getTexture()->getPixelsWide(), 5 + 1 + 4);
+    const engine::Color4B edge = pixel(*l, 5 + 2, 5 + 2);  // just right of the text, inside the shadow
+    EXPECT_GT(edge.a, 0);
+    EXPECT_LT(edge.a, 255);
+}
+
+TEST_F(LabelTest, AlignmentPlacesLinesInTheFixedArea) {
+    auto l = engine::Label::createWithSystemFont(
+        "ab\nc", "", 10, engine::Size(20, 30), engine::TextHAlignment::RIGHT, engine::TextVAlignment::BOTTOM);
+    l->updateTexture();
+    // Block height 22 at the bottom of 30: line 0 from row 8, line 1 from row 20; right-aligned in 20.
+    EXPECT_EQ(pixel(*l, 9, 8).a, 0);
+    EXPECT_EQ(pixel(*l, 10, 8).a, 255);
+    EXPECT_EQ(pixel(*l, 14, 20).a, 0);
+    EXPECT_EQ(pixel(*l, 15, 20).a, 255);
+    EXPECT_EQ(pixel(*l, 19, 7).a, 0);
+    l->setAlignment(engine::TextHAlignment::CENTER, engine::TextVAlignment::TOP);
+    l->updateTexture();
+    EXPECT_EQ(pixel(*l, 5, 0).a, 255);
+    EXPECT_EQ(pixel(*l, 4, 0).a, 0);
+    EXPECT_EQ(pixel(*l, 7, 12).a, 255);  // "c" centred: columns 7 ... 11
+    EXPECT_EQ(pixel(*l, 6, 12).a, 0);
+}
+
+TEST_F(LabelTest, TextureIsRebuiltOnlyWhenWhatItShowsChanges) {
+    auto l = label("score");
+    l->updateTexture();
+    const engine::Texture* texture = l->getTexture();
+    const std::uint64_t version = texture->getVersion();
+    const int rendered = text->rendered;
+
+    l->setString("score");
+    l->setTextColor({255, 255, 255, 255});
+    l->disableShadow();
+    l->setDimensions(0, 0);
+    l->updateTexture();
+    EXPECT_EQ(text->rendered, rendered);
+    EXPECT_EQ(l->getTexture()->getVersion(), version);
+
+    // Several changes before the next draw rebuild once, into the same texture.
+    l->setString("score 2");
+    l->setTextColor({1, 2, 3, 255});
+    l->enableShadow();
+    l->updateTexture();
+    EXPECT_EQ(text->rendered, rendered + 1);
+    EXPECT_EQ(l->getTexture(), texture);
+    EXPECT_GT(l->getTexture()->getVersion(), version);
+}
+
+TEST(LabelFont, TheSystemFontWrapsCjkWithinTheWidthAndDraws) {
+    engine::Stage stage;
+    ASSERT_NE(engine::installHeadlessPlatform(), nullptr) << "the four-script font is missing";
+    auto l = engine::Label::createWithSystemFont(
+        "扫雷游戏：打开所有没有地雷的格子。지뢰 찾기 マインスイーパー", "", 36, engine::Size(300, 0));
+    const auto text = engine::currentPlatform().text;
+    ASSERT_GT(l->getStringNumLines(), 2);
+    for (const std::string& line : l->getLines()) {
+        EXPECT_LE(text->measure("", 36, line), 300) << line;
+        EXPECT_FALSE(line.starts_with("。")) << line;
+    }
+    EXPECT_EQ(l->getContentSize().width, 300);
+    l->updateTexture();
+    int inked = 0;
+    const auto& pixels = l->getTexture()->getPixels();
+    for (std::size_t i = 3; i < pixels.size(); i += 4) {
+        inked += pixels[i] > 128;
+    }
+    EXPECT_GT(inked, 500);
+    engine::resetPlatform();
+}
+
+}  // namespace
