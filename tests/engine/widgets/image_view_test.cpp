@@ -45,7 +45,7 @@ struct ImageFixture {
         s.scene->addChild(image);
     }
     std::vector<std::array<Vertex, 4>> draw() {
-        s.stage.step(widget_test::WidgetStage::kFrame);
+        s.step();
         return drawnQuads(s.stage);
     }
 };

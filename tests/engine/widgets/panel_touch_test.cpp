@@ -146,13 +146,13 @@ TEST(PanelDraw, BackgroundUsesItsOwnOpacityTimesTheDisplayedOne) {
     panel->setContentSize({100, 50});
     panel->setPosition(10, 20);
     s.scene->addChild(panel);
-    s.stage.step(widget_test::WidgetStage::kFrame);
+    s.step();
     EXPECT_EQ(s.stage.getDrawList().quadCount(), 0);  // no background type: nothing drawn
 
     panel->setBackgroundColor({190, 199, 201});
     panel->setBackgroundColorOpacity(159);
     panel->setOpacity(128);
-    s.stage.step(widget_test::WidgetStage::kFrame);
+    s.step();
     const auto& vertices = s.stage.getDrawList().vertices();
     ASSERT_EQ(vertices.size(), 4u);
     for (const engine::Vertex& v : vertices) {

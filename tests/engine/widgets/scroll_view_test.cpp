@@ -26,7 +26,7 @@ struct ScrollFixture {
         view->setInnerContainerSize(inner);
         view->setInertiaScrollEnabled(false);
         s.scene->addChild(view);
-        s.stage.step(widget_test::WidgetStage::kFrame);
+        s.step();
     }
     Vec2 inner() const { return view->getInnerContainerPosition(); }
 };
@@ -111,7 +111,7 @@ TEST(ScrollView, InertiaGlidesOnAndSlowsDownUntilItStops) {
     float lastY = released;
     int frames = 0;
     while (f.view->isAutoScrolling() && frames < 600) {
-        f.s.stage.step(widget_test::WidgetStage::kFrame);
+        f.s.step();
         ++frames;
         if (!f.view->isAutoScrolling()) {
             break;
@@ -214,13 +214,13 @@ TEST(ScrollView, ScrollBarsShowWhileMovingAndFadeAway) {
     // At the bottom of the content the bar sits at the bottom of the track.
     f.view->setScrollBarAutoHideEnabled(false);
     f.view->jumpToBottom();
-    f.s.stage.step(widget_test::WidgetStage::kFrame);
+    f.s.step();
     EXPECT_TRUE(vertical->isVisible());
     EXPECT_NEAR(vertical->getPositionY() - vertical->getContentSize().height / 2, 6, 1e-3);
 
     // Content that fits the frame has no bar.
     f.view->setInnerContainerSize({400, 400});
-    f.s.stage.step(widget_test::WidgetStage::kFrame);
+    f.s.step();
     EXPECT_FALSE(vertical->isVisible());
 }
 
@@ -250,7 +250,7 @@ TEST(ScrollView, ClipsWhatItDrawsToItsFrame) {
     content->setContentSize({1000, 1000});
     content->setBackgroundColor({10, 20, 30});
     f.view->addChild(content);
-    f.s.stage.step(widget_test::WidgetStage::kFrame);
+    f.s.step();
     const auto& batches = f.s.stage.getDrawList().batches();
     ASSERT_FALSE(batches.empty());
     for (const engine::DrawBatch& batch : batches) {
