@@ -28,5 +28,8 @@ inline constexpr engine::Vec2 kDemoProbeOrange{90, 780};
 inline constexpr engine::Vec2 kDemoProbeVeil{410, 780};
 inline constexpr engine::Vec2 kDemoProbeSpinner{630, 830};
 inline constexpr engine::Vec2 kDemoProbeRow{660, 420};
+// Where things move (the turning square, the swinging face): a desktop run
+// on real time shows them at a slightly different moment.
+inline constexpr engine::Rect kDemoMovingAreas[] = {{560, 760, 140, 140}, {540, 500, 120, 120}};
 // The band of the four-script label: text pixels differ from the sky there.
 inline constexpr engine::Rect kDemoScriptsBand{40, 1085, 640, 50};

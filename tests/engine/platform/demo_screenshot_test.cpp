@@ -1,0 +1,168 @@
+// The program end to end: the demo scene rendered headless at 1 s, checked at
+// probe pixels, and (under Xvfb, where available) the desktop window's own
+// screenshot compared with it.
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "../../../app/demo_scene.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct SurfaceDeleter {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+const std::string kProgram = std::string(KELVARA_BINARY_DIR) + "/app/kelvara";
+
+SurfacePtr loadRgba(const fs::path& path) {
+    SurfacePtr loaded(IMG_Load(path.c_str()));
+    if (!loaded) {
+        return nullptr;
+    }
+    return SurfacePtr(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0));
+}
+
+engine::Color3B pixelAt(SDL_Surface* s, int x, int y) {
+    const auto* p = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * 4;
+    return {p[0], p[1], p[2]};
+}
+
+// A design point (y up, 720 x 1280) on a picture of any size.
+engine::Color3B probe(SDL_Surface* s, engine::Vec2 design) {
+    const float scale = static_cast<float>(s->w) / 720.0f;
+    return pixelAt(s, static_cast<int>(design.x * scale), static_cast<int>((1280 - design.y) * scale));
+}
+
+int distance(engine::Color3B a, engine::Color3B b) {
+    return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+}
+
+class DemoScreenshotTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("kelvara_demo_" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    int runProgram(const std::string& prefix, const std::string& args) {
+        const std::string command = prefix + " '" + kProgram + "' " + args + " --lang en --data-dir '" +
+                                    (dir_ / "data").string() + "' > '" + (dir_ / "log.txt").string() +
+                                    "' 2>&1";
+        return std::system(command.c_str());
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(DemoScreenshotTest, HeadlessFrameAtOneSecondShowsTheDemoScene) {
+    const fs::path shot = dir_ / "demo.png";
+    ASSERT_EQ(runProgram("", "--headless --screenshot '" + shot.string() + "' --after 1"), 0);
+    SurfacePtr picture = loadRgba(shot);
+    ASSERT_TRUE(picture) << IMG_GetError();
+    EXPECT_EQ(picture->w, 360);  // 720 x 1280 at the default zoom of 0.5
+    EXPECT_EQ(picture->h, 640);
+    SDL_Surface* s = picture.get();
+
+    const engine::Color3B veil{static_cast<uint8_t>(kDemoSky.r + (255 - kDemoSky.r) * 128 / 255),
+                               static_cast<uint8_t>(kDemoSky.g + (255 - kDemoSky.g) * 128 / 255),
+                               static_cast<uint8_t>(kDemoSky.b + (255 - kDemoSky.b) * 128 / 255)};
+    struct Probe {
+        const char* what;
+        engine::Vec2 at;
+        engine::Color3B expected;
+    };
+    const Probe probes[] = {
+        {"sky", kDemoProbeSky, kDemoSky},
+        {"orange panel", kDemoProbeOrange, kDemoOrange},
+        {"half-opaque panel", kDemoProbeVeil, veil},
+        {"turning square at 1 s (half a turn, back to scale 1)", kDemoProbeSpinner, kDemoSpinnerColor},
+        {"first scroll-view row", kDemoProbeRow, kDemoRowColor},
+    };
+    for (const Probe& p : probes) {
+        EXPECT_LE(distance(probe(s, p.at), p.expected), 2) << p.what;
+    }
+    // The square has turned: its corner at rest lies outside it at 45 degrees
+    // of any turn other than a quarter, but a half turn looks like no turn, so
+    // the edge just outside the resting square must be sky.
+    EXPECT_LE(distance(probe(s, kDemoProbeSpinner + engine::Vec2(50, 0)), kDemoSky), 2);
+
+    // The four-script label drew text over the sky in its band.
+    int textPixels = 0;
+    for (float y = kDemoScriptsBand.getMinY(); y < kDemoScriptsBand.getMaxY(); y += 2) {
+        for (float x = kDemoScriptsBand.getMinX(); x < kDemoScriptsBand.getMaxX(); x += 2) {
+            textPixels += distance(probe(s, {x, y}), kDemoSky) > 40 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(textPixels, 400) << "no text in the four-script label";
+
+    // The atlases loaded: the nine-slice dialog panel is not sky.
+    EXPECT_GT(distance(probe(s, {190, 620}), kDemoSky), 40);
+}
+
+TEST_F(DemoScreenshotTest, DesktopWindowUnderXvfbShowsTheSamePicture) {
+    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "xvfb-run is not installed";
+    }
+    const fs::path headless = dir_ / "headless.png";
+    const fs::path desktop = dir_ / "desktop.png";
+    ASSERT_EQ(runProgram("", "--headless --screenshot '" + headless.string() + "' --after 1"), 0);
+    // Mesa's OpenGL driver keeps allocations to the end of the process; leak
+    // checking is for our code, which the headless run covers.
+    const int rc = runProgram("ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 800x1400x24'",
+                              "--screenshot '" + desktop.string() + "' --after 1");
+    ASSERT_EQ(rc, 0) << "the desktop program failed under Xvfb; see its log";
+    SurfacePtr a = loadRgba(headless);
+    SurfacePtr b = loadRgba(desktop);
+    ASSERT_TRUE(a && b);
+    ASSERT_EQ(a->w, b->w);
+    ASSERT_EQ(a->h, b->h);
+    // The desktop runs on real time, so only what stands still must match.
+    auto moving = [&](int x, int y) {
+        const engine::Vec2 design(x * 720.0f / a->w, 1280 - y * 720.0f / a->w);
+        return std::any_of(std::begin(kDemoMovingAreas), std::end(kDemoMovingAreas),
+                           [&](const engine::Rect& r) { return r.containsPoint(design); });
+    };
+    // The same draw list through two rasterisers (SDL's OpenGL renderer
+    // samples scaled text and images its own way): compare 4 x 4 blocks.
+    constexpr int kBlock = 4;
+    int blocks = 0;
+    int differing = 0;
+    for (int by = 0; by + kBlock <= a->h; by += kBlock) {
+        for (int bx = 0; bx + kBlock <= a->w; bx += kBlock) {
+            if (moving(bx, by) || moving(bx + kBlock - 1, by + kBlock - 1)) {
+                continue;
+            }
+            int sum[2][3] = {};
+            for (int y = by; y < by + kBlock; ++y) {
+                for (int x = bx; x < bx + kBlock; ++x) {
+                    const engine::Color3B pa = pixelAt(a.get(), x, y);
+                    const engine::Color3B pb = pixelAt(b.get(), x, y);
+                    sum[0][0] += pa.r, sum[0][1] += pa.g, sum[0][2] += pa.b;
+                    sum[1][0] += pb.r, sum[1][1] += pb.g, sum[1][2] += pb.b;
+                }
+            }
+            int d = 0;
+            for (int c = 0; c < 3; ++c) {
+                d = std::max(d, std::abs(sum[0][c] - sum[1][c]) / (kBlock * kBlock));
+            }
+            ++blocks;
+            differing += d > 24 ? 1 : 0;
+        }
+    }
+    EXPECT_LT(differing, blocks / 100) << differing << " of " << blocks << " blocks differ";
+}
+
+}  // namespace
