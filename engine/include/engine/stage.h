@@ -13,6 +13,8 @@
 // frame width / 720 pixels; visible size = design size, visible origin (0, 0).
 //
 // step(dt), in this order:
+//  0. Work posted back to the main thread runs (runMainThreadTasks in
+//     main_thread.h: texture loads finished by the loader thread).
 //  1. Scene changes asked for since the last step take effect: the scene
 //     that leaves gets onExit (and cleanup when popped or replaced), the new
 //     top scene gets onEnter.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/log.h"
+#include "engine/main_thread.h"
 
 namespace engine {
 namespace {
@@ -154,6 +155,7 @@ void Stage::step(float dt) {
     if (!_animating) {
         return;
     }
+    runMainThreadTasks();  // completions of background work (texture loads)
     applySceneChange();
     dispatchInput();
     _scheduler.update(dt);
