@@ -134,7 +134,21 @@ float peakOf(const std::vector<float>& s) {
     return peak;
 }
 
-TEST(AssetFiles, SoundsDecodeLoudEnoughAndUnclipped) {
+// RMS of the loudest 50 ms: how loud a sound is heard.
+float loudestWindowRms(const std::vector<float>& s, long rate) {
+    const size_t window = std::min(s.size(), static_cast<size_t>(rate / 20));
+    double best = 0;
+    for (size_t start = 0; start + window <= s.size(); start += window / 5) {
+        double sum = 0;
+        for (size_t i = start; i < start + window; ++i) {
+            sum += double(s[i]) * s[i];
+        }
+        best = std::max(best, sum / window);
+    }
+    return static_cast<float>(std::sqrt(best));
+}
+
+TEST(AssetFiles, SoundsDecodeEquallyLoudAndUnclipped) {
     for (const auto& sound : assetgen::soundAssets()) {
         SCOPED_TRACE(sound.path);
         std::string error;
@@ -144,9 +158,11 @@ TEST(AssetFiles, SoundsDecodeLoudEnoughAndUnclipped) {
         EXPECT_EQ(audio->channels, 1);
         const double seconds = static_cast<double>(audio->samples.size()) / audio->rate;
         EXPECT_GT(seconds, 0.03);
-        const float peak = peakOf(audio->samples);
-        EXPECT_GT(peak, 0.7f) << "too quiet";
-        EXPECT_LT(peak, 0.999f) << "clipped";
+        EXPECT_LT(peakOf(audio->samples), 0.999f) << "clipped";
+        // Sounds that peak early (clicks) may stay a little below the others.
+        const float level = loudestWindowRms(audio->samples, audio->rate);
+        EXPECT_GT(level, 0.12f) << "quieter than the others";
+        EXPECT_LT(level, 0.22f) << "louder than the others";
         if (sound.loop) {
             EXPECT_GE(seconds, 30.0);
         } else {

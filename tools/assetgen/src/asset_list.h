@@ -43,7 +43,8 @@ inline constexpr int kSampleRate = 44100;
 struct SoundAsset {
     std::string path;
     std::function<Samples()> synthesise;
-    // Background music: encoded so that its end runs into its start without a gap.
+    // The background music: played looped, so its end runs into its start
+    // (every sound is encoded without a gap at either end).
     bool loop = false;
 };
 

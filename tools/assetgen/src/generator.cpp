@@ -145,7 +145,7 @@ bool buildSound(const SoundAsset& sound, const std::string& outDir) {
         std::fprintf(stderr, "assetgen: %s synthesised no samples\n", sound.path.c_str());
         return false;
     }
-    normalisePeak(samples);
+    normaliseLoudness(samples);
     const std::vector<unsigned char> mp3 = encodeMp3(samples);
     if (mp3.empty()) {
         std::fprintf(stderr, "assetgen: encoding %s failed\n", sound.path.c_str());

@@ -8,15 +8,33 @@
 
 namespace assetgen {
 
-void normalisePeak(Samples& samples) {
+float loudness(const Samples& samples) {
+    const size_t window = std::min(samples.size(), static_cast<size_t>(kLoudnessWindow * kSampleRate));
+    if (window == 0) {
+        return 0;
+    }
+    double sum = 0;
+    for (size_t i = 0; i < window; ++i) {
+        sum += double(samples[i]) * samples[i];
+    }
+    double loudest = sum;
+    for (size_t i = window; i < samples.size(); ++i) {
+        sum += double(samples[i]) * samples[i] - double(samples[i - window]) * samples[i - window];
+        loudest = std::max(loudest, sum);
+    }
+    return static_cast<float>(std::sqrt(std::max(0.0, loudest) / window));
+}
+
+void normaliseLoudness(Samples& samples) {
     float peak = 0;
     for (float s : samples) {
         peak = std::max(peak, std::fabs(s));
     }
-    if (peak <= 0) {
+    const float level = loudness(samples);
+    if (peak <= 0 || level <= 0) {
         return;
     }
-    const float gain = kPeakLevel / peak;
+    const float gain = std::min(kPeakLevel / peak, kLoudness / level);
     for (float& s : samples) {
         s *= gain;
     }

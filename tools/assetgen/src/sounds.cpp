@@ -34,6 +34,12 @@ private:
     uint32_t state_;
 };
 
+// Fades the last 30 ms of a note of `length` seconds, so that cutting it off
+// leaves no step.
+double endFade(double t, double length) {
+    return std::clamp((length - t) / 0.03, 0.0, 1.0);
+}
+
 // Attack in a straight line, then an exponential decay with time constant tau.
 double pluckEnvelope(double t, double attack, double tau) {
     if (t < 0) {
@@ -60,7 +66,7 @@ void addBell(Samples& out, double start, double note, double gain, double tau) {
     const size_t len = samplesFor(tau * 6);
     for (size_t i = 0; i < len && first + i < out.size(); ++i) {
         const double t = i / kRate;
-        const double env = pluckEnvelope(t, 0.004, tau);
+        const double env = pluckEnvelope(t, 0.004, tau) * endFade(t, tau * 6);
         const double v = std::sin(2 * kPi * f * t) +
                          0.35 * std::sin(4 * kPi * f * t) * std::exp(-t / (tau * 0.4)) +
                          0.12 * std::sin(6 * kPi * f * t) * std::exp(-t / (tau * 0.25));
@@ -170,9 +176,10 @@ Samples losePhrase() {
             const double t = k / kRate;
             const double wobble = i == 3 ? 1 + 0.01 * std::sin(2 * kPi * 5 * t) : 1;
             const double ph = 2 * kPi * f * wobble * t;
-            // A soft, reedy tone: odd harmonics.
-            const double v = std::sin(ph) + 0.3 * std::sin(3 * ph) + 0.1 * std::sin(5 * ph);
-            const double env = std::min(1.0, t / 0.02) * std::min(1.0, (len - t) / 0.06);
+            // A soft, round tone that sags after each onset.
+            const double v = std::sin(ph) + 0.25 * std::sin(2 * ph) + 0.08 * std::sin(3 * ph);
+            const double env = std::min(1.0, t / 0.02) * (0.55 + 0.45 * std::exp(-t / 0.15)) *
+                               std::min(1.0, (len - t) / 0.06);
             const size_t at = samplesFor(start) + k;
             if (at < s.size()) {
                 s[at] += static_cast<float>(0.5 * v * env);
@@ -191,7 +198,8 @@ Samples beep() {
         const double len = i == 4 ? 0.4 : 0.16;
         for (size_t k = 0; k < samplesFor(len); ++k) {
             const double t = k / kRate;
-            const double env = std::min(1.0, t / 0.005) * std::min(1.0, (len - t) / 0.04);
+            const double env = std::min(1.0, t / 0.005) * (0.6 + 0.4 * std::exp(-t / 0.08)) *
+                               std::min(1.0, (len - t) / 0.04);
             s[samplesFor(i * 1.0) + k] +=
                 static_cast<float>(env * (std::sin(2 * kPi * f * t) + 0.2 * std::sin(4 * kPi * f * t)));
         }
@@ -228,7 +236,7 @@ Samples music() {
         const size_t first = samplesFor(start);
         for (size_t i = 0; i < samplesFor(lengthSeconds); ++i) {
             const double t = i / kRate;
-            const double env = pluckEnvelope(t, 0.006, tau);
+            const double env = pluckEnvelope(t, 0.006, tau) * endFade(t, lengthSeconds);
             const double v = std::sin(2 * kPi * f * t) +
                              0.28 * std::sin(4 * kPi * f * t) * std::exp(-t / 0.15) +
                              0.08 * std::sin(6 * kPi * f * t) * std::exp(-t / 0.08);
