@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/actions.h"
+#include "engine/button.h"
 #include "engine/frame_cache.h"
 #include "engine/image_view.h"
 #include "engine/label.h"
@@ -97,6 +98,38 @@ void addImages(Scene& scene) {
     }
 }
 
+// A menu button of the game's images, nine-sliced at the game's menu size.
+RefPtr<Button> menuButton(const std::string& title, Vec2 position) {
+    RefPtr<Button> button =
+        Button::create("kelv1_main_btn0_0.png", "kelv1_main_btn1_0.png", "", TextureSource::Frame);
+    if (!button) {
+        return nullptr;
+    }
+    button->setScale9Enabled(true);
+    button->setCapInsets(Rect(30, 30, 28, 28));
+    button->setContentSize(Size(313, 89));
+    button->setTitleText(title);
+    button->setTitleColor(Color3B{85, 85, 85});
+    button->setTitleFontSize(40);
+    button->setAnchorPoint(Vec2(0.5f, 0.5f));
+    button->setPosition(position);
+    return button;
+}
+
+void addButtons(Scene& scene) {
+    if (RefPtr<Button> play = menuButton("Tap me", kDemoTapButton)) {
+        play->setClickHandler([taps = 0](Widget* sender) mutable {
+            static_cast<Button*>(sender)->setTitleText("Tapped " + std::to_string(++taps));
+        });
+        scene.addChild(play);
+    }
+    if (RefPtr<Button> locked = menuButton("Disabled", Vec2(530, 440))) {
+        locked->setEnabled(false);
+        locked->setColor(Color3B{170, 170, 170});
+        scene.addChild(locked);
+    }
+}
+
 RefPtr<ScrollView> scrollList(Vec2 position, Size size) {
     RefPtr<ScrollView> list = ScrollView::create();
     list->setContentSize(size);
@@ -156,6 +189,7 @@ RefPtr<Scene> createDemoScene() {
     scene->addChild(spinner(kDemoProbeSpinner));
 
     addImages(*scene);
-    scene->addChild(scrollList(Vec2(40, 60), Size(640, 380)));
+    addButtons(*scene);
+    scene->addChild(scrollList(Vec2(40, 40), Size(640, 340)));
     return scene;
 }

@@ -16,6 +16,7 @@
 //   kDemoProbeVeil     the white panel at half opacity over the sky
 //   kDemoProbeSpinner  the centre of the turning red square
 //   kDemoProbeRow      the first row of the scroll view (kDemoRowColor)
+// The "Tap me" button (kDemoTapButton) counts taps in its title.
 engine::RefPtr<engine::Scene> createDemoScene();
 
 inline constexpr engine::Color3B kDemoSky{120, 190, 235};
@@ -27,7 +28,8 @@ inline constexpr engine::Vec2 kDemoProbeSky{16, 720};
 inline constexpr engine::Vec2 kDemoProbeOrange{90, 780};
 inline constexpr engine::Vec2 kDemoProbeVeil{410, 780};
 inline constexpr engine::Vec2 kDemoProbeSpinner{630, 830};
-inline constexpr engine::Vec2 kDemoProbeRow{660, 420};
+inline constexpr engine::Vec2 kDemoProbeRow{660, 360};
+inline constexpr engine::Vec2 kDemoTapButton{190, 440};
 // Where things move (the turning square, the swinging face): a desktop run
 // on real time shows them at a slightly different moment.
 inline constexpr engine::Rect kDemoMovingAreas[] = {{560, 760, 140, 140}, {540, 500, 120, 120}};
