@@ -154,6 +154,8 @@ private:
 
     bool allowsX() const;
     bool allowsY() const;
+    // `v` with the parts along directions that do not scroll set to 0.
+    Vec2 alongDirection(Vec2 v) const;
     void startTracking(Touch* touch);
     void trackMove(Touch* touch, Widget* child);
     void followFinger(Vec2 delta);

@@ -116,12 +116,19 @@ protected:
     void emitTouchEvent(TouchEventType type);
     void emitClick();
 
+    // True when a touch going down at `worldPoint` may be claimed: touch on,
+    // enabled, shown, and the point inside and not clipped away.
+    bool canClaim(const Vec2& worldPoint) const;
+
     // Id of the touch this widget claimed, or -1.
     int claimedTouchId() const { return _claimedTouch; }
 
 private:
     void ensureListener();
     void passToAncestor(TouchEventType type, Widget* sender, Touch* touch);
+    bool hitsShownPart(const Vec2& worldPoint) const;
+    // Ends the claimed touch: `lifted` for a finger up, else a cancel.
+    void finishTouch(Touch* touch, bool lifted);
 
     RefPtr<TouchListener> _listener;
     TouchHandler _touchHandler;

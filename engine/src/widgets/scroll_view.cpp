@@ -255,9 +255,7 @@ void ScrollView::startEase(Vec2 target, float seconds) {
 // ---- Touch ------------------------------------------------------------------------------------
 
 bool ScrollView::onTouchBegan(Touch* touch) {
-    const Vec2 location = touch->getLocation();
-    if (!isTouchEnabled() || !isEnabled() || _touchId >= 0 || !isVisibleInTree() || !hitTest(location) ||
-        !isClippingParentContainsPoint(location)) {
+    if (_touchId >= 0 || !canClaim(touch->getLocation())) {
         return false;
     }
     startTracking(touch);
@@ -325,13 +323,12 @@ void ScrollView::trackMove(Touch* touch, Widget* child) {
     followFinger(delta);
 }
 
+Vec2 ScrollView::alongDirection(Vec2 v) const {
+    return {allowsX() ? v.x : 0, allowsY() ? v.y : 0};
+}
+
 void ScrollView::followFinger(Vec2 delta) {
-    if (!allowsX()) {
-        delta.x = 0;
-    }
-    if (!allowsY()) {
-        delta.y = 0;
-    }
+    delta = alongDirection(delta);
     if (delta == Vec2()) {
         return;
     }
@@ -400,12 +397,7 @@ void ScrollView::update(float dt) {
 }
 
 void ScrollView::stepInertia(float dt) {
-    if (!allowsX()) {
-        _velocity.x = 0;
-    }
-    if (!allowsY()) {
-        _velocity.y = 0;
-    }
+    _velocity = alongDirection(_velocity);
     const Vec2 moved = _inner->getPosition() + _velocity * dt;
     const Vec2 inRange = clampToRange(moved);
     Vec2 next = moved;

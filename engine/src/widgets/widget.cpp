@@ -97,10 +97,17 @@ void Widget::setHighlighted(bool highlighted) {
     }
 }
 
+bool Widget::canClaim(const Vec2& worldPoint) const {
+    return _touchEnabled && _enabled && isVisibleInTree() && hitsShownPart(worldPoint);
+}
+
+bool Widget::hitsShownPart(const Vec2& worldPoint) const {
+    return hitTest(worldPoint) && isClippingParentContainsPoint(worldPoint);
+}
+
 bool Widget::onTouchBegan(Touch* touch) {
     const Vec2 location = touch->getLocation();
-    if (!_touchEnabled || !_enabled || _claimedTouch >= 0 || !isVisibleInTree() || !hitTest(location) ||
-        !isClippingParentContainsPoint(location)) {
+    if (_claimedTouch >= 0 || !canClaim(location)) {
         return false;
     }
     RefPtr<Widget> keepAlive(this);
@@ -123,42 +130,36 @@ void Widget::onTouchMoved(Touch* touch) {
     // press before this widget would light up again.
     propagateTouchEvent(TouchEventType::Moved, touch);
     if (!_pressCancelled) {
-        setHighlighted(hitTest(_touchMoved) && isClippingParentContainsPoint(_touchMoved));
+        setHighlighted(hitsShownPart(_touchMoved));
     }
     emitTouchEvent(TouchEventType::Moved);
 }
 
 void Widget::onTouchEnded(Touch* touch) {
+    finishTouch(touch, true);
+}
+
+void Widget::onTouchCancelled(Touch* touch) {
+    finishTouch(touch, false);
+}
+
+void Widget::finishTouch(Touch* touch, bool lifted) {
     if (touch->getId() != _claimedTouch) {
         return;
     }
     RefPtr<Widget> keepAlive(this);
     _touchEnded = touch->getLocation();
-    const bool inside = !_pressCancelled && _enabled && _touchEnabled && hitTest(_touchEnded) &&
-                        isClippingParentContainsPoint(_touchEnded);
+    const bool click = lifted && !_pressCancelled && _enabled && _touchEnabled && hitsShownPart(_touchEnded);
     _claimedTouch = -1;
     _pressCancelled = false;
     setHighlighted(false);
-    propagateTouchEvent(TouchEventType::Ended, touch);
-    if (inside) {
+    propagateTouchEvent(lifted ? TouchEventType::Ended : TouchEventType::Cancelled, touch);
+    if (click) {
         emitTouchEvent(TouchEventType::Ended);
         emitClick();
     } else {
         emitTouchEvent(TouchEventType::Cancelled);
     }
-}
-
-void Widget::onTouchCancelled(Touch* touch) {
-    if (touch->getId() != _claimedTouch) {
-        return;
-    }
-    RefPtr<Widget> keepAlive(this);
-    _touchEnded = touch->getLocation();
-    _claimedTouch = -1;
-    _pressCancelled = false;
-    setHighlighted(false);
-    propagateTouchEvent(TouchEventType::Cancelled, touch);
-    emitTouchEvent(TouchEventType::Cancelled);
 }
 
 Widget* Widget::getAncestorWidget() const {

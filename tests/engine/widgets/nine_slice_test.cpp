@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 using engine::layoutNineSlice;
@@ -12,45 +13,35 @@ using engine::Size;
 namespace {
 
 // The distinct column (or row) edges of a layout along one axis, in target
-// space and source space, read back from the quads of its bottom row (or
-// left column).
+// space and source space, read back from the pieces of its bottom row (or
+// left column). Rows run bottom to top, so their source edges (image rows,
+// which grow downwards) come out in falling order.
 struct Edges {
     std::vector<float> target;
     std::vector<float> source;
 };
 
-Edges columnEdges(const NineSliceLayout& layout) {
+Edges axisEdges(const NineSliceLayout& layout, bool columns) {
     Edges edges;
-    const float bottom = layout.quads[0].target.getMinY();
+    auto along = [columns](const Rect& r) {
+        return std::pair(columns ? r.getMinX() : r.getMinY(), columns ? r.getMaxX() : r.getMaxY());
+    };
+    auto across = [columns](const Rect& r) { return columns ? r.getMinY() : r.getMinX(); };
+    auto sourceEdges = [columns](const Rect& r) {
+        return columns ? std::pair(r.getMinX(), r.getMaxX()) : std::pair(r.getMaxY(), r.getMinY());
+    };
+    const float first = across(layout.quads[0].target);
     for (int i = 0; i < layout.count; ++i) {
         const auto& q = layout.quads[i];
-        if (q.target.getMinY() != bottom) {
-            break;
-        }
-        if (edges.target.empty()) {
-            edges.target.push_back(q.target.getMinX());
-            edges.source.push_back(q.source.getMinX());
-        }
-        edges.target.push_back(q.target.getMaxX());
-        edges.source.push_back(q.source.getMaxX());
-    }
-    return edges;
-}
-
-Edges rowEdges(const NineSliceLayout& layout) {
-    Edges edges;
-    const float left = layout.quads[0].target.getMinX();
-    for (int i = 0; i < layout.count; ++i) {
-        const auto& q = layout.quads[i];
-        if (q.target.getMinX() != left) {
+        if (across(q.target) != first) {
             continue;
         }
         if (edges.target.empty()) {
-            edges.target.push_back(q.target.getMinY());
-            edges.source.push_back(q.source.getMaxY());  // image rows grow downwards
+            edges.target.push_back(along(q.target).first);
+            edges.source.push_back(sourceEdges(q.source).first);
         }
-        edges.target.push_back(q.target.getMaxY());
-        edges.source.push_back(q.source.getMinY());
+        edges.target.push_back(along(q.target).second);
+        edges.source.push_back(sourceEdges(q.source).second);
     }
     return edges;
 }
@@ -88,8 +79,8 @@ TEST_P(NineSliceGeometry, PiecesTileTheTargetWithTheExpectedEdges) {
     }
     EXPECT_FLOAT_EQ(area, c.target.width * c.target.height);
 
-    const Edges columns = columnEdges(layout);
-    const Edges rows = rowEdges(layout);
+    const Edges columns = axisEdges(layout, true);
+    const Edges rows = axisEdges(layout, false);
     EXPECT_EQ(columns.target, c.columns);
     EXPECT_EQ(columns.source, c.columnSources);
     EXPECT_EQ(rows.target, c.rows);
