@@ -65,8 +65,10 @@ std::string joinForLog(const std::vector<std::string>& places) {
 Files::Files() : root_(discoverAssetRoot()) {}
 
 Files& Files::shared() {
-    static Files files;
-    return files;
+    // Deliberately leaked: sound workers may still look files up while static
+    // destructors run at exit.
+    static Files* files = new Files();
+    return *files;
 }
 
 std::string Files::assetRoot() const {

@@ -6,14 +6,17 @@
 namespace engine {
 namespace {
 
+// Never destroyed: detached workers may ask for the platform while static
+// destructors run at exit. The program uninstalls it (resetPlatform) at the end
+// of main, which releases the backends in order.
 std::mutex& registryMutex() {
-    static std::mutex mutex;
-    return mutex;
+    static auto* mutex = new std::mutex;
+    return *mutex;
 }
 
 Platform& installed() {
-    static Platform platform;
-    return platform;
+    static auto* platform = new Platform;
+    return *platform;
 }
 
 }  // namespace

@@ -73,52 +73,46 @@ protected:
     std::shared_ptr<BlockRasterizer> text = std::make_shared<BlockRasterizer>();
 };
 
-TEST_F(LabelTest, WrapsLatinTextBetweenWordsAtAFixedWidth) {
-    struct Case {
-        const char* text;
-        float width;
-        Lines lines;
-    };
-    // Size 10: Latin characters are 5 wide.
-    const Case cases[] = {
-        {"the quick brown fox", 0, {"the quick brown fox"}},
-        {"the quick brown fox", 50, {"the quick", "brown fox"}},
-        {"the quick brown fox", 45, {"the quick", "brown fox"}},
-        {"the quick brown fox", 44, {"the", "quick", "brown", "fox"}},
-        {"the   quick", 30, {"the", "quick"}},
-        {"unbreakable", 20, {"unbr", "eaka", "ble"}},
-        {"ab\n\ncd", 0, {"ab", "", "cd"}},
-        {"ab cd\r\nef", 100, {"ab cd", "ef"}},
-        {"  indented", 100, {"  indented"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text + std::string(" @ ") + std::to_string(c.width));
-        EXPECT_EQ(label(c.text, c.width)->getLines(), c.lines);
-    }
+// Size 10: Latin characters are 5 wide, CJK characters 10.
+struct WrapCase {
+    const char* text;
+    float width;
+    Lines lines;
+};
+
+const WrapCase kLatinWrapping[] = {
+    {"the quick brown fox", 0, {"the quick brown fox"}},
+    {"the quick brown fox", 50, {"the quick", "brown fox"}},
+    {"the quick brown fox", 45, {"the quick", "brown fox"}},
+    {"the quick brown fox", 44, {"the", "quick", "brown", "fox"}},
+    {"the   quick", 30, {"the", "quick"}},
+    {"unbreakable", 20, {"unbr", "eaka", "ble"}},
+    {"ab\n\ncd", 0, {"ab", "", "cd"}},
+    {"ab cd\r\nef", 100, {"ab cd", "ef"}},
+    {"  indented", 100, {"  indented"}},
+};
+
+const WrapCase kCjkWrapping[] = {
+    {"你好世界再见", 30, {"你好世", "界再见"}},
+    // Closing punctuation never starts a line: it goes down with the character before it.
+    {"你好世界，再见", 40, {"你好世", "界，再见"}},
+    {"こんにちは", 20, {"こん", "にち", "は"}},
+    {"안녕하세요", 30, {"안녕하", "세요"}},
+    {"Play 游戏 now", 30, {"Play", "游戏", "now"}},
+    // A number inside CJK text stays whole.
+    {"全部で999レベル", 40, {"全部で", "999レベ", "ル"}},
+};
+
+class LabelWrapTest : public LabelTest, public ::testing::WithParamInterface<WrapCase> {};
+
+TEST_P(LabelWrapTest, BreaksLinesAtTheFixedWidth) {
+    const WrapCase& c = GetParam();
+    SCOPED_TRACE(c.text + std::string(" @ ") + std::to_string(c.width));
+    EXPECT_EQ(label(c.text, c.width)->getLines(), c.lines);
 }
 
-TEST_F(LabelTest, WrapsChineseJapaneseAndKoreanBetweenCharacters) {
-    struct Case {
-        const char* text;
-        float width;
-        Lines lines;
-    };
-    // Size 10: CJK characters are 10 wide, Latin 5.
-    const Case cases[] = {
-        {"你好世界再见", 30, {"你好世", "界再见"}},
-        // Closing punctuation never starts a line: it goes down with the character before it.
-        {"你好世界，再见", 40, {"你好世", "界，再见"}},
-        {"こんにちは", 20, {"こん", "にち", "は"}},
-        {"안녕하세요", 30, {"안녕하", "세요"}},
-        {"Play 游戏 now", 30, {"Play", "游戏", "now"}},
-        // A number inside CJK text stays whole.
-        {"全部で999レベル", 40, {"全部で", "999レベ", "ル"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        EXPECT_EQ(label(c.text, c.width)->getLines(), c.lines);
-    }
-}
+INSTANTIATE_TEST_SUITE_P(LatinBetweenWords, LabelWrapTest, ::testing::ValuesIn(kLatinWrapping));
+INSTANTIATE_TEST_SUITE_P(CjkBetweenCharacters, LabelWrapTest, ::testing::ValuesIn(kCjkWrapping));
 
 TEST_F(LabelTest, ContentSizeFollowsTheTextOrTheDimensions) {
     // Line height 10, line skip 12.
