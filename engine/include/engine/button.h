@@ -3,6 +3,8 @@
 // Button: a widget showing one of three images (normal, pressed, disabled)
 // and an optional title, that reports clicks.
 //
+// Anchor (0.5, 0.5): the position is the button's centre.
+//
 // Touch: enabled from creation, swallowing by default (setSwallowTouches
 // switches it). A touch that goes down and comes up inside the button clicks
 // it; see widget.h for the touch handler, highlighting and cancelling.

@@ -15,6 +15,8 @@
 // atlas frame the insets are measured on the untrimmed image and the cut is
 // made on the pixels that were kept.
 //
+// Anchor: (0.5, 0.5), as for every widget but panels.
+//
 // Drawing: the widget's displayed colour and opacity tint the image. Main
 // thread only.
 
@@ -40,8 +42,8 @@ public:
         return createHelper<ImageView>(name, source);
     }
 
-    bool init() override { return true; }
-    bool init(const std::string& name, TextureSource source) { return loadTexture(name, source); }
+    bool init(const std::string& name, TextureSource source) { return init() && loadTexture(name, source); }
+    using Widget::init;
 
     // Shows `name`. An empty name clears the image and returns true. A name
     // that cannot be found logs one line naming it, keeps the previous image

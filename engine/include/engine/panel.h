@@ -21,6 +21,9 @@ class Panel : public Widget {
 public:
     static RefPtr<Panel> create() { return createHelper<Panel>(); }
 
+    // Anchor (0, 0): a panel's position is its bottom-left corner.
+    bool init() override;
+
     // None (the default) draws no background.
     void setBackgroundColorType(BackgroundColorType type) { _backgroundType = type; }
     BackgroundColorType getBackgroundColorType() const { return _backgroundType; }

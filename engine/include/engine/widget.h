@@ -42,6 +42,10 @@ public:
 
     static RefPtr<Widget> create() { return createHelper<Widget>(); }
 
+    // Anchor (0.5, 0.5): a widget's position is its centre (Panel and
+    // ScrollView go back to (0, 0)).
+    bool init() override;
+
     // Registers the touch listener again when a widget that was cleaned up
     // (removed and re-added) enters the running scene.
     void onEnter() override;

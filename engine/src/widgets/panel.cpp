@@ -4,6 +4,14 @@
 
 namespace engine {
 
+bool Panel::init() {
+    if (!Widget::init()) {
+        return false;
+    }
+    setAnchorPoint({0, 0});
+    return true;
+}
+
 void Panel::setBackgroundColor(const Color3B& color) {
     _backgroundColor = color;
     if (_backgroundType == BackgroundColorType::None) {

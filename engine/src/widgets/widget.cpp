@@ -4,6 +4,14 @@
 
 namespace engine {
 
+bool Widget::init() {
+    if (!Node::init()) {
+        return false;
+    }
+    setAnchorPoint({0.5f, 0.5f});
+    return true;
+}
+
 void Widget::ensureListener() {
     if (!_listener) {
         _listener = TouchListener::create();

@@ -41,6 +41,8 @@ struct ImageFixture {
     RefPtr<ImageView> image = ImageView::create();
 
     ImageFixture() {
+        EXPECT_EQ(image->getAnchorPoint(), Vec2(0.5f, 0.5f));
+        image->setAnchorPoint({0, 0});
         image->setPosition(200, 300);
         s.scene->addChild(image);
     }
