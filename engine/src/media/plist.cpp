@@ -314,7 +314,7 @@ bool convert(const Element& element, Value& value, std::string& error) {
             if (!convert(children[i + 1], entry, error)) {
                 return false;
             }
-            value.entries.emplace_back(children[i].text, std::move(entry));
+            value.entries.push_back({children[i].text, std::move(entry)});
         }
     } else {
         return failAt("unknown element <" + name + ">");

@@ -7,7 +7,6 @@
 
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace engine::plist {
@@ -17,11 +16,17 @@ struct Value {
     Type type = Type::String;
     std::string text;  // String, Integer, Real: the element's text
     bool boolean = false;
-    std::vector<std::pair<std::string, Value>> entries;  // Dict, in file order
-    std::vector<Value> items;                            // Array
+    struct Entry;
+    std::vector<Entry> entries;  // Dict, in file order
+    std::vector<Value> items;    // Array
 
     // The dict entry under `key`, or null (also when this is not a dict).
     const Value* find(std::string_view key) const;
+};
+
+struct Value::Entry {
+    std::string key;
+    Value value;
 };
 
 // Parses a whole document whose root element is <plist> holding one value.
