@@ -141,6 +141,8 @@ public:
     Sprite* getHorizontalScrollBar() const { return _horizontalBar.get(); }
 
     void update(float dt) override;
+    // Lets go of a finger being followed (see Widget::onExit).
+    void onExit() override;
 
 protected:
     bool onTouchBegan(Touch* touch) override;

@@ -49,6 +49,10 @@ public:
     // Registers the touch listener again when a widget that was cleaned up
     // (removed and re-added) enters the running scene.
     void onEnter() override;
+    // Forgets a touch that is down: a widget that leaves the running scene
+    // hears no more of it, and must not stay pressed or refuse new touches
+    // when it comes back.
+    void onExit() override;
 
     // ---- Touch ------------------------------------------------------------------
     virtual void setTouchEnabled(bool enabled);

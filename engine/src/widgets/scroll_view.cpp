@@ -299,6 +299,11 @@ void ScrollView::interceptTouchEvent(TouchEventType type, Widget* sender, Touch*
     }
 }
 
+void ScrollView::onExit() {
+    Panel::onExit();
+    _touchId = -1;
+}
+
 void ScrollView::startTracking(Touch* touch) {
     stopAutoScroll();
     _touchId = touch->getId();
@@ -431,6 +436,8 @@ void ScrollView::stepInertia(float dt) {
 }
 
 void ScrollView::stepEase(float dt) {
+    // The game may resize or move the content meanwhile: end in the range as it is now.
+    _easeTo = clampToRange(_easeTo);
     _easeElapsed += dt;
     const float t = std::min(1.0f, _easeElapsed / _easeSeconds);
     const float eased = 1 - (1 - t) * (1 - t) * (1 - t);

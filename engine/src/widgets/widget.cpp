@@ -33,6 +33,13 @@ void Widget::onEnter() {
     }
 }
 
+void Widget::onExit() {
+    Node::onExit();
+    _claimedTouch = -1;
+    _pressCancelled = false;
+    setHighlighted(false);
+}
+
 void Widget::setTouchEnabled(bool enabled) {
     _touchEnabled = enabled;
     if (enabled) {

@@ -188,6 +188,20 @@ TEST(Button, TakesTheNormalImageSizeOrTheNineSliceSizeAskedFor) {
     EXPECT_EQ(f.button->getContentSize(), Size(313, 90));
 }
 
+TEST(Button, LeavingTheSceneWhilePressedLeavesItReadyForTheNextTap) {
+    ButtonFixture f;
+    f.s.down({150, 150});
+    EXPECT_TRUE(f.button->isHighlighted());
+    RefPtr<Button> keep = f.button;
+    f.button->removeFromParentAndCleanup(false);
+    f.s.up({150, 150});
+    f.s.scene->addChild(f.button);
+    EXPECT_FALSE(f.button->isHighlighted());
+    EXPECT_EQ(f.shown(), f.button->getNormalImage());
+    f.s.tap({150, 150});
+    EXPECT_EQ(f.clicks, 1);
+}
+
 TEST(Button, MissingImageFailsCreationWithOneLogLine) {
     widget_test::WidgetStage s;
     s.stage.setSpriteSources({nullptr, [](const std::string&) -> RefPtr<SpriteFrame> { return nullptr; }});

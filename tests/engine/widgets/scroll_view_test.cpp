@@ -167,6 +167,17 @@ TEST(ScrollView, SwitchingTouchOffOnlyPausesFollowingTheFinger) {
     EXPECT_EQ(f.inner().y, -280);
 }
 
+TEST(ScrollView, LeavingTheSceneMidDragLetsGoOfTheFinger) {
+    ScrollFixture f;
+    f.view->jumpToPosition({0, -300});
+    f.s.dragTo({300, 300}, {300, 320}, 2);
+    f.view->removeFromParentAndCleanup(false);
+    f.s.up({300, 320});
+    f.s.scene->addChild(f.view);
+    f.s.dragTo({300, 300}, {300, 350}, 2);
+    EXPECT_EQ(f.inner().y, -230);
+}
+
 TEST(ScrollView, DraggingThroughAWidgetCancelsItsPressAndScrolls) {
     ScrollFixture f;
     f.view->jumpToPosition({0, -300});
