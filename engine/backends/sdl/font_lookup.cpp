@@ -34,12 +34,26 @@ CharSetPtr charSetOf(std::string_view utf8) {
     return set;
 }
 
-}  // namespace
-
-std::optional<FontFace> findFontFace(std::string_view family, std::string_view mustCover) {
-    if (!FcInit()) {
-        return std::nullopt;
+// Fontconfig for the length of one lookup: started, asked, and shut down
+// again, so that its configuration does not stay allocated for the life of
+// the program (the answer is all we keep).
+class FontconfigSession {
+public:
+    FontconfigSession() : ok_(FcInit() == FcTrue) {}
+    ~FontconfigSession() {
+        if (ok_) {
+            FcFini();
+        }
     }
+    FontconfigSession(const FontconfigSession&) = delete;
+    FontconfigSession& operator=(const FontconfigSession&) = delete;
+    bool ok() const { return ok_; }
+
+private:
+    bool ok_;
+};
+
+std::optional<FontFace> lookUp(std::string_view family, std::string_view mustCover) {
     PatternPtr pattern(FcPatternCreate());
     if (!family.empty()) {
         const std::string name(family);
@@ -72,6 +86,16 @@ std::optional<FontFace> findFontFace(std::string_view family, std::string_view m
         face.index = index;
     }
     return face;
+}
+
+}  // namespace
+
+std::optional<FontFace> findFontFace(std::string_view family, std::string_view mustCover) {
+    FontconfigSession session;
+    if (!session.ok()) {
+        return std::nullopt;
+    }
+    return lookUp(family, mustCover);
 }
 
 std::optional<FontFace> findDefaultFontFace() {
