@@ -14,9 +14,10 @@ struct Queue {
     bool hasWork = false;
 };
 
+// Never destroyed: a worker may still post while static destructors run at exit.
 Queue& queue() {
-    static Queue q;
-    return q;
+    static auto* q = new Queue;
+    return *q;
 }
 
 }  // namespace
