@@ -188,7 +188,7 @@ void skyPattern(cairo_t* cr, double w, double h) {
             }
         }
     }
-    cairo_set_source_rgba(cr, 1, 1, 1, 0.9);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.7);
     cairo_fill(cr);
 }
 
