@@ -69,8 +69,12 @@ public:
     void setClickHandler(ClickHandler handler) { _clickHandler = std::move(handler); }
 
     // True when `worldPoint` (design points) lies in the content rectangle,
-    // edges included.
+    // edges included. A widget turned in 3D is hit where the camera's ray
+    // through the point meets its plane; seen edge-on it is not hit.
     virtual bool hitTest(const Vec2& worldPoint) const;
+    // The point of this widget's plane under `worldPoint`, in its node space;
+    // false when the widget is seen edge-on.
+    bool worldToLocal(const Vec2& worldPoint, Vec2& local) const;
     // True when no clipping ancestor hides `worldPoint`.
     bool isClippingParentContainsPoint(const Vec2& worldPoint) const;
 

@@ -1,5 +1,7 @@
 #include "engine/widget.h"
 
+#include <cmath>
+
 #include "engine/stage.h"
 
 namespace engine {
@@ -58,7 +60,30 @@ void Widget::setSwallowTouches(bool swallow) {
 
 bool Widget::hitTest(const Vec2& worldPoint) const {
     const Size& size = getContentSize();
-    return Rect(0, 0, size.width, size.height).containsPoint(convertToNodeSpace(worldPoint));
+    Vec2 local;
+    return worldToLocal(worldPoint, local) && Rect(0, 0, size.width, size.height).containsPoint(local);
+}
+
+bool Widget::worldToLocal(const Vec2& worldPoint, Vec2& local) const {
+    const Mat4 toWorld = getNodeToWorldTransform();
+    if (toWorld.isAffine2D() || !getStage()) {
+        local = convertToNodeSpace(worldPoint);
+        return true;
+    }
+    // Turned in 3D (a dialog flipping in): follow the camera's ray through
+    // the screen point to where it meets the widget's plane.
+    const Camera& camera = getStage()->getDefaultCamera();
+    const float windowY = camera.getDesignSize().height - worldPoint.y;
+    const Mat4 toLocal = toWorld.inverse();
+    const Vec3 near = toLocal.transformPoint(camera.unproject({worldPoint.x, windowY, -1}));
+    const Vec3 far = toLocal.transformPoint(camera.unproject({worldPoint.x, windowY, 1}));
+    const float dz = far.z - near.z;
+    if (std::fabs(dz) < 1e-6f) {
+        return false;  // the widget is seen edge-on
+    }
+    const float t = -near.z / dz;
+    local = {near.x + (far.x - near.x) * t, near.y + (far.y - near.y) * t};
+    return true;
 }
 
 bool Widget::isClippingParentContainsPoint(const Vec2& worldPoint) const {

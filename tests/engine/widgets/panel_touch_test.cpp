@@ -140,6 +140,35 @@ TEST(PanelTouch, ClippingPanelHidesItsChildrenOutsideItsFrame) {
     EXPECT_EQ(child.clicks, 1);
 }
 
+TEST(WidgetTouch, WidgetTurnedIn3DIsHitWhereItIsSeen) {
+    widget_test::WidgetStage s;
+    RecordingPanel p(s.scene);
+    p.panel->setContentSize({400, 200});
+    p.panel->setAnchorPoint({0.5f, 0.5f});
+    p.panel->setPosition(360, 640);
+    p.panel->setBackgroundColor({0, 0, 0});
+    p.panel->setRotation3D({60, 0, 0});
+    s.step();
+    // The top and bottom edges on screen (pixels, y down; one pixel per point here).
+    const auto& vertices = s.stage.getDrawList().vertices();
+    ASSERT_EQ(vertices.size(), 4u);
+    const float top = 1280 - vertices[3].y;
+    const float bottom = 1280 - vertices[0].y;
+    ASSERT_LT(top, 740 - 20);  // foreshortened: well below the flat top edge
+    ASSERT_GT(bottom, 540 + 20);
+
+    s.tap({360, top + 5});  // inside the flat rectangle, above the turned one
+    s.tap({360, bottom - 5});
+    EXPECT_EQ(p.clicks, 0);
+    s.tap({360, top - 5});
+    s.tap({360, bottom + 5});
+    EXPECT_EQ(p.clicks, 2);
+
+    p.panel->setRotation3D({90, 0, 0});  // edge-on
+    s.tap({360, 640});
+    EXPECT_EQ(p.clicks, 2);
+}
+
 TEST(PanelDraw, BackgroundUsesItsOwnOpacityTimesTheDisplayedOne) {
     widget_test::WidgetStage s;
     RefPtr<Panel> panel = Panel::create();
