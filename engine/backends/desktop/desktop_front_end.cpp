@@ -18,18 +18,12 @@ namespace {
 // then software.
 SDL_Renderer* createRenderer(SDL_Window* window) {
     for (const char* wanted : {"opengl", "opengles2"}) {
-        for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
-            SDL_RendererInfo info;
-            if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::string_view(info.name) == wanted) {
-                if (SDL_Renderer* r =
-                        SDL_CreateRenderer(window, i, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC)) {
-                    return r;
-                }
-                logf("the %s renderer cannot start (%s); trying the next", wanted, SDL_GetError());
-            }
+        if (SDL_Renderer* r = createRendererByName(window, wanted, true)) {
+            return r;
         }
+        logf("no %s renderer here (%s); trying the next", wanted, SDL_GetError());
     }
-    return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    return createRendererByName(window, "software", false);
 }
 
 }  // namespace

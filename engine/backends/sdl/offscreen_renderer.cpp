@@ -8,6 +8,19 @@
 
 namespace engine {
 
+SDL_Renderer* createRendererByName(SDL_Window* window, const char* driver, bool vsync) {
+    for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+        SDL_RendererInfo info;
+        if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::string_view(info.name) == driver) {
+            const bool software = std::string_view(driver) == "software";
+            const Uint32 flags = (software ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED) |
+                                 (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+            return SDL_CreateRenderer(window, i, flags);
+        }
+    }
+    return nullptr;
+}
+
 SDL_Surface* readRendererPixels(SDL_Renderer* renderer, int width, int height) {
     SDL_Surface* copy = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
     if (copy == nullptr) {
@@ -48,12 +61,8 @@ std::unique_ptr<OffscreenRenderer> OffscreenRenderer::create(Kind kind, int widt
         r->videoInitialised_ = true;
         r->window_ =
             SDL_CreateWindow("offscreen", 0, 0, width, height, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
-        for (int i = 0; r->window_ != nullptr && r->renderer_ == nullptr && i < SDL_GetNumRenderDrivers();
-             ++i) {
-            SDL_RendererInfo info;
-            if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::string_view(info.name) == "opengl") {
-                r->renderer_ = SDL_CreateRenderer(r->window_, i, SDL_RENDERER_ACCELERATED);
-            }
+        if (r->window_ != nullptr) {
+            r->renderer_ = createRendererByName(r->window_, "opengl", false);
         }
     }
     if (r->renderer_ == nullptr) {

@@ -84,7 +84,8 @@ TEST_F(SdlAudioTest, EffectsGetIdsAndStopByIdOrAtTheirEnd) {
     ASSERT_GT(shortOne, 0u);
     EXPECT_NE(shortOne, looped);
     EXPECT_TRUE(audio_->isEffectPlaying(other));
-    EXPECT_TRUE(waitFor([&] { return !audio_->isEffectPlaying(shortOne); }, 2.0)) << "a 0.1 s effect never ended";
+    EXPECT_TRUE(waitFor([&] { return !audio_->isEffectPlaying(shortOne); }, 2.0))
+        << "a 0.1 s effect never ended";
     EXPECT_TRUE(audio_->isEffectPlaying(looped)) << "a looped effect ended with its sound";
     audio_->stopEffect(looped);
     EXPECT_FALSE(audio_->isEffectPlaying(looped));
@@ -121,7 +122,8 @@ TEST_F(SdlAudioTest, ShutdownWhileWorkersStartEffectsIsSafe) {
     for (int t = 0; t < 8; ++t) {
         workers.emplace_back([&] {
             for (int i = 0; i < 50; ++i) {
-                const unsigned id = audio_->playEffect(file("short.wav"), i % 5 == 0, 1.0f + 0.1f * (i % 3), 0, 1);
+                const unsigned id =
+                    audio_->playEffect(file("short.wav"), i % 5 == 0, 1.0f + 0.1f * (i % 3), 0, 1);
                 audio_->stopEffect(id);
             }
         });

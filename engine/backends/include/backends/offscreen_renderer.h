@@ -58,6 +58,10 @@ private:
     std::unique_ptr<SdlDrawListRenderer> drawer_;
 };
 
+// SDL's renderer of that driver name ("opengl", "opengles2", "software")
+// on `window`, or null when the driver is missing or cannot start.
+SDL_Renderer* createRendererByName(SDL_Window* window, const char* driver, bool vsync);
+
 // Reads a renderer's current target into a new RGBA surface (caller frees), or null after a log line.
 SDL_Surface* readRendererPixels(SDL_Renderer* renderer, int width, int height);
 // Writes a surface to a PNG file; false after a log line naming the file.
