@@ -80,16 +80,22 @@ void garland(cairo_t* cr, double w, double h) {
 
 void titleLetter(cairo_t* cr, double w, double h, char letter, int index) {
     // A wooden sign hanging from a nail by a rope; each plank has its own tint
-    // and grain so that the row looks hand-made.
-    const double px = 6, py = 42, pw = w - 12, ph = h - 50;
+    // and grain so that the row looks hand-made. The letters turn about the
+    // centre of the frame and come to rest turned 16.8 degrees clockwise, so
+    // the nail sits at the centre and the sign is drawn turned back by that
+    // much: it swings from the nail and hangs upright at rest.
+    constexpr double kRestAngle = 16.8;
+    cairo_translate(cr, w / 2, h / 2);
+    cairo_rotate(cr, -kRestAngle * kPi / 180);
+    const double pw = 88, ph = 94, px = -pw / 2, py = 20;
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_move_to(cr, px + 14, py + 8);
-    cairo_line_to(cr, w / 2, 8);
+    cairo_line_to(cr, 0, 0);
     cairo_line_to(cr, px + pw - 14, py + 8);
     cairo_set_line_width(cr, 3.5);
     setSource(cr, hex(0x8a6a4a));
     cairo_stroke(cr);
-    circle(cr, w / 2, 8, 5);
+    circle(cr, 0, 0, 5);
     setSource(cr, hex(0x5a5d66));
     cairo_fill(cr);
     softShadow(cr, [&](cairo_t* m) { roundedRect(m, px, py + 4, pw, ph, 14); }, 6, 0, 2,
@@ -120,9 +126,9 @@ void titleLetter(cairo_t* cr, double w, double h, char letter, int index) {
         cairo_fill(cr);
     }
     const std::string text(1, letter);
-    outlinedText(cr, text, 66, w / 2, py + ph / 2 + 3, {0, 0, 0, 0}, darker(wood, 0.55), 0);
-    outlinedText(cr, text, 66, w / 2 + 1, py + ph / 2 + 5, darker(wood, 0.5), darker(wood, 0.5), 9);
-    outlinedText(cr, text, 66, w / 2, py + ph / 2 + 2, hex(0xfff6df), hex(0x7a4420), 7);
+    const double ty = py + ph / 2 + 2;
+    outlinedText(cr, text, 66, 1, ty + 3, darker(wood, 0.5), darker(wood, 0.5), 9);
+    outlinedText(cr, text, 66, 0, ty, hex(0xfff6df), hex(0x7a4420), 7);
 }
 
 void groundCloud(cairo_t* cr, double w, double h) {
