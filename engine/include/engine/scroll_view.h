@@ -141,6 +141,7 @@ public:
     Sprite* getHorizontalScrollBar() const { return _horizontalBar.get(); }
 
     void update(float dt) override;
+    void onEnter() override;
     // Lets go of a finger being followed (see Widget::onExit).
     void onExit() override;
 

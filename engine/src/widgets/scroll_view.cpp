@@ -57,7 +57,6 @@ bool ScrollView::init() {
     Node::addChildWith(_horizontalBar, kScrollBarZOrder, kInvalidTag, nullptr);
     setTouchEnabled(true);
     setSwallowTouches(false);
-    scheduleUpdate();
     return true;
 }
 
@@ -297,6 +296,12 @@ void ScrollView::interceptTouchEvent(TouchEventType type, Widget* sender, Touch*
             }
             break;
     }
+}
+
+void ScrollView::onEnter() {
+    Panel::onEnter();
+    // Also after a removal with cleanup, which drops the node's schedules.
+    scheduleUpdate();
 }
 
 void ScrollView::onExit() {

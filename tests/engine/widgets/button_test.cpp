@@ -202,6 +202,15 @@ TEST(Button, LeavingTheSceneWhilePressedLeavesItReadyForTheNextTap) {
     EXPECT_EQ(f.clicks, 1);
 }
 
+TEST(Button, RemovedWithCleanupAndAddedAgainStillClicks) {
+    ButtonFixture f;
+    RefPtr<Button> keep = f.button;
+    f.button->removeFromParent();
+    f.s.scene->addChild(f.button);
+    f.s.tap({150, 150});
+    EXPECT_EQ(f.clicks, 1);
+}
+
 TEST(Button, MissingImageFailsCreationWithOneLogLine) {
     widget_test::WidgetStage s;
     s.stage.setSpriteSources({nullptr, [](const std::string&) -> RefPtr<SpriteFrame> { return nullptr; }});

@@ -178,6 +178,19 @@ TEST(ScrollView, LeavingTheSceneMidDragLetsGoOfTheFinger) {
     EXPECT_EQ(f.inner().y, -230);
 }
 
+TEST(ScrollView, RemovedWithCleanupAndAddedAgainScrollsAsBefore) {
+    ScrollFixture f;
+    f.view->setBounceEnabled(true);
+    RefPtr<ScrollView> keep = f.view;
+    f.view->removeFromParent();
+    f.s.scene->addChild(f.view);
+    f.s.dragTo({300, 300}, {300, 200}, 5);
+    EXPECT_FLOAT_EQ(f.inner().y, -650);
+    f.s.up({300, 200});
+    f.s.advance(0.5);
+    EXPECT_EQ(f.inner().y, -600);
+}
+
 TEST(ScrollView, DraggingThroughAWidgetCancelsItsPressAndScrolls) {
     ScrollFixture f;
     f.view->jumpToPosition({0, -300});
