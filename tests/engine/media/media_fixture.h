@@ -32,7 +32,8 @@ public:
     std::filesystem::path write(const std::string& name, std::string_view contents) const {
         const std::filesystem::path file = path_ / name;
         std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary).write(contents.data(), static_cast<std::streamsize>(contents.size()));
+        std::ofstream(file, std::ios::binary)
+            .write(contents.data(), static_cast<std::streamsize>(contents.size()));
         return file;
     }
 
