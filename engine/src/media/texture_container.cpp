@@ -138,7 +138,8 @@ bool decryptTexture(std::span<const std::uint8_t> container, const TextureKey& k
     }
     const std::uint64_t nonce = getLE(container, 12, 8);
     if (getLE(container, 20, 4) != keyCheck(key, nonce)) {
-        error = "wrong texture key";
+        const bool unset = key == TextureKey{};
+        error = unset ? "wrong texture key (none is set)" : "wrong texture key";
         return false;
     }
     payload.assign(container.begin() + kTextureContainerHeaderSize, container.end());

@@ -63,6 +63,7 @@ TEST(TextureContainer, RejectsDamagedContainersWithTheReason) {
     };
     const Case cases[] = {
         {"wrong key", good, wrongKey, "wrong texture key"},
+        {"no key", good, engine::TextureKey{}, "wrong texture key (none is set)"},
         {"truncated payload", truncated, kKey, "header says 100"},
         {"trailing bytes", longer, kKey, "header says 100"},
         {"newer version", version2, kKey, "version 2"},
