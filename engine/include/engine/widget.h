@@ -11,7 +11,8 @@
 //    rectangle (hitTest), the widget is enabled, it and all its ancestors are
 //    visible, and no clipping ancestor (a ScrollView, a clipping Panel) hides
 //    the point. A claimed touch reaches no later listener when swallowing is
-//    on (the default).
+//    on (the default). Further fingers that go down on a widget already
+//    pressed are claimed (and swallowed) too, but change nothing.
 //  - While the finger is down the widget is highlighted whenever the finger
 //    is inside it. Lifting inside gives TouchEventType::Ended and then the
 //    click handler; lifting outside, a cancelled touch, or a press that was

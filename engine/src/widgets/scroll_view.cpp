@@ -254,10 +254,13 @@ void ScrollView::startEase(Vec2 target, float seconds) {
 // ---- Touch ------------------------------------------------------------------------------------
 
 bool ScrollView::onTouchBegan(Touch* touch) {
-    if (_touchId >= 0 || !canClaim(touch->getLocation())) {
+    if (!canClaim(touch->getLocation())) {
         return false;
     }
-    startTracking(touch);
+    // One finger drags; others are taken but not followed.
+    if (_touchId < 0) {
+        startTracking(touch);
+    }
     return true;
 }
 

@@ -147,8 +147,13 @@ bool Widget::hitsShownPart(const Vec2& worldPoint) const {
 
 bool Widget::onTouchBegan(Touch* touch) {
     const Vec2 location = touch->getLocation();
-    if (_claimedTouch >= 0 || !canClaim(location)) {
+    if (!canClaim(location)) {
         return false;
+    }
+    if (_claimedTouch >= 0) {
+        // Another finger on a widget already pressed: taken (and swallowed,
+        // so it does not land on what lies beneath) but otherwise ignored.
+        return true;
     }
     RefPtr<Widget> keepAlive(this);
     _claimedTouch = touch->getId();

@@ -125,6 +125,20 @@ TEST(PanelTouch, TouchEnabledPanelOnTopSwallowsUnlessToldNotTo) {
     }
 }
 
+TEST(PanelTouch, SecondFingerOnAPressedPanelDoesNotFallThrough) {
+    widget_test::WidgetStage s;
+    RecordingPanel lower(s.scene, 0);
+    RecordingPanel top(s.scene, 1);
+    s.harness.fingerDown(0, {150, 150});
+    s.harness.tap({160, 160}, 1);
+    EXPECT_EQ(lower.clicks, 0);
+    EXPECT_EQ(top.clicks, 0);
+    EXPECT_TRUE(top.panel->isHighlighted());
+    s.harness.fingerUp(0, {150, 150});
+    EXPECT_EQ(top.clicks, 1);
+    EXPECT_EQ(lower.clicks, 0);
+}
+
 TEST(PanelTouch, ClippingPanelHidesItsChildrenOutsideItsFrame) {
     widget_test::WidgetStage s;
     RefPtr<Panel> clip = Panel::create();
