@@ -217,13 +217,13 @@ void banner(cairo_t* cr, double w, double h, Banner kind) {
     cairo_fill(cr);
     switch (kind) {
         case Banner::Win:
-            trophy(cr, cx, cy, r * 1.25);
+            trophy(cr, cx, cy + r * 0.02, r * 1.02);
             break;
         case Banner::MineHit:
-            burstBomb(cr, cx, cy, r * 1.3);
+            burstBomb(cr, cx, cy, r * 1.25);
             break;
         case Banner::TimeOut:
-            hourglass(cr, cx, cy, r * 1.25);
+            hourglass(cr, cx, cy, r * 1.15);
             break;
     }
 }
