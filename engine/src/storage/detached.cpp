@@ -13,6 +13,11 @@
 namespace engine {
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
+// A worker that has had nothing to do for this long ends.
+constexpr auto kIdleLife = std::chrono::seconds(2);
+
 struct Worker {
     std::thread thread;
     bool done = false;
@@ -22,10 +27,13 @@ struct Worker {
 // registry gone, and a joinable std::thread must never be destroyed.
 struct Registry {
     std::mutex mutex;
-    std::condition_variable finished;
+    std::condition_variable work;      // a task is pending, or idle workers must end
+    std::condition_variable finished;  // a task or a worker has finished
+    std::deque<std::function<void()>> pending;
     std::list<Worker> workers;
-    std::deque<std::function<void()>> queue;
-    std::size_t inFlight = 0;
+    std::size_t idle = 0;      // workers waiting for a task
+    std::size_t inFlight = 0;  // tasks not yet finished
+    bool retire = false;       // idle workers end now
     DetachedMode mode = DetachedMode::Threads;
 };
 
@@ -44,9 +52,35 @@ void runGuarded(const std::function<void()>& task) {
     }
 }
 
-// Joins the threads that have signalled their end. Called with the lock held;
-// the joins are short because a finished worker only has to return.
-void reapFinished(Registry& r) {
+// Takes pending tasks one by one until none has come for kIdleLife.
+void workerLoop(Registry& r, std::list<Worker>::iterator self) {
+    std::unique_lock lock(r.mutex);
+    for (;;) {
+        if (!r.pending.empty()) {
+            std::function<void()> task = std::move(r.pending.front());
+            r.pending.pop_front();
+            lock.unlock();
+            runGuarded(task);
+            task = nullptr;  // captured state is released before the task counts as finished
+            lock.lock();
+            --r.inFlight;
+            r.finished.notify_all();
+            continue;
+        }
+        ++r.idle;
+        const bool woken = r.work.wait_for(lock, kIdleLife, [&r] { return !r.pending.empty() || r.retire; });
+        --r.idle;
+        if (!woken || r.pending.empty()) {
+            break;
+        }
+    }
+    self->done = true;
+    r.finished.notify_all();
+}
+
+// Joins the workers that have ended. Called with the lock held; the joins are
+// short because an ended worker only has to return.
+void reapEnded(Registry& r) {
     for (auto it = r.workers.begin(); it != r.workers.end();) {
         if (it->done) {
             it->thread.join();
@@ -57,9 +91,17 @@ void reapFinished(Registry& r) {
     }
 }
 
-void finishOne(Registry& r) {
-    --r.inFlight;
-    r.finished.notify_all();
+void runQueued(Registry& r, std::unique_lock<std::mutex>& lock) {
+    while (!r.pending.empty()) {
+        std::function<void()> task = std::move(r.pending.front());
+        r.pending.pop_front();
+        lock.unlock();
+        runGuarded(task);
+        task = nullptr;
+        lock.lock();
+        --r.inFlight;
+        r.finished.notify_all();
+    }
 }
 
 }  // namespace
@@ -78,44 +120,47 @@ DetachedMode detachedMode() {
 
 void runDetached(std::function<void()> task) {
     Registry& r = registry();
-    std::lock_guard lock(r.mutex);
-    reapFinished(r);
+    std::unique_lock lock(r.mutex);
     ++r.inFlight;
+    r.pending.push_back(std::move(task));
     if (r.mode == DetachedMode::EndOfFrame) {
-        r.queue.push_back(std::move(task));
         return;
     }
+    // Each idle worker takes one task; a task that would have to wait for a
+    // busy one gets a thread of its own instead.
+    if (r.pending.size() <= r.idle) {
+        lock.unlock();  // the woken worker need not wait for our lock
+        r.work.notify_one();
+        return;
+    }
+    reapEnded(r);
     auto self = r.workers.emplace(r.workers.end());
-    // The thread's last step takes the lock, so it cannot mark itself done
-    // before `self->thread` has been assigned below.
-    self->thread = std::thread([&r, self, task = std::move(task)] {
-        runGuarded(task);
-        std::lock_guard end(r.mutex);
-        self->done = true;
-        finishOne(r);
-    });
+    // The worker starts by taking the lock, so `self->thread` is assigned first.
+    self->thread = std::thread(workerLoop, std::ref(r), self);
 }
 
 void runPendingDetached() {
     Registry& r = registry();
     std::unique_lock lock(r.mutex);
-    reapFinished(r);
-    while (!r.queue.empty()) {
-        std::function<void()> task = std::move(r.queue.front());
-        r.queue.pop_front();
-        lock.unlock();
-        runGuarded(task);
-        lock.lock();
-        finishOne(r);
+    if (r.mode == DetachedMode::EndOfFrame) {
+        runQueued(r, lock);
     }
 }
 
 bool waitForDetached(std::chrono::milliseconds timeout) {
+    const auto deadline = Clock::now() + timeout;
     runPendingDetached();
     Registry& r = registry();
     std::unique_lock lock(r.mutex);
-    const bool allDone = r.finished.wait_for(lock, timeout, [&r] { return r.inFlight == 0; });
-    reapFinished(r);
+    const bool allDone = r.finished.wait_until(lock, deadline, [&r] { return r.inFlight == 0; });
+    // End the idle workers too, so that no thread of ours is left behind
+    // (at exit, or when a test forks). Idle workers wake, see nothing to do
+    // and end under the lock, so idle == 0 means they are all done.
+    r.retire = true;
+    r.work.notify_all();
+    r.finished.wait_until(lock, Clock::now() + std::chrono::seconds(1), [&r] { return r.idle == 0; });
+    r.retire = false;
+    reapEnded(r);
     if (!allDone) {
         logf("shutdown: %zu detached task(s) still running after %lld ms", r.inFlight,
              static_cast<long long>(timeout.count()));

@@ -47,6 +47,32 @@ TEST_F(DetachedTest, ThreadsRunAtOnceAndAreWaitedFor) {
     EXPECT_EQ(engine::detachedInFlight(), 0u);
 }
 
+std::size_t threadsOfThisProcess() {
+    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                                                  std::filesystem::directory_iterator()));
+}
+
+TEST_F(DetachedTest, WaitLeavesNoThreadBehind) {
+    ASSERT_TRUE(engine::waitForDetached(5s));
+    const std::size_t before = threadsOfThisProcess();
+    // Bursts that find earlier workers idle, and overlapping ones that need new threads.
+    for (int burst = 0; burst < 5; ++burst) {
+        std::atomic<int> done{0};
+        for (int i = 0; i < 4; ++i) {
+            engine::runDetached([&done] {
+                std::this_thread::sleep_for(2ms);
+                ++done;
+            });
+        }
+        while (done.load() < 4) {
+            std::this_thread::sleep_for(1ms);
+        }
+    }
+    EXPECT_GT(threadsOfThisProcess(), before) << "finished workers wait a while for more work";
+    EXPECT_TRUE(engine::waitForDetached(5s));
+    EXPECT_EQ(threadsOfThisProcess(), before);
+}
+
 TEST_F(DetachedTest, WaitIsBoundedAndSaysWhatIsLeft) {
     std::promise<void> release;
     std::shared_future<void> gate = release.get_future().share();
