@@ -82,8 +82,9 @@ bool DesktopFrontEnd::createView(std::string_view title, float width, float heig
         return false;
     }
     drawer_ = std::make_unique<SdlDrawListRenderer>(renderer_);
+    aspect_ = static_cast<float>(w) / static_cast<float>(h);
     updateSizes();
-    logf("window %d x %d (%d x %d pixels), %s renderer", w, h, drawableWidth_, drawableHeight_,
+    logf("window %d x %d (game %d x %d pixels), %s renderer", w, h, viewWidth_, viewHeight_,
          rendererName().c_str());
     return true;
 }
@@ -106,9 +107,22 @@ std::string DesktopFrontEnd::rendererName() const {
 void DesktopFrontEnd::updateSizes() {
     int windowW = 0;
     int windowH = 0;
+    int drawableW = 0;
+    int drawableH = 0;
     SDL_GetWindowSize(window_, &windowW, &windowH);
-    SDL_GetRendererOutputSize(renderer_, &drawableWidth_, &drawableHeight_);
-    input_.setSizes(windowW, windowH, drawableWidth_, drawableHeight_);
+    SDL_GetRendererOutputSize(renderer_, &drawableW, &drawableH);
+    // The largest box of the game's shape that fits, centred.
+    viewWidth_ = drawableW;
+    viewHeight_ = static_cast<int>(std::lround(static_cast<float>(drawableW) / aspect_));
+    if (viewHeight_ > drawableH) {
+        viewHeight_ = drawableH;
+        viewWidth_ = static_cast<int>(std::lround(static_cast<float>(drawableH) * aspect_));
+    }
+    viewWidth_ = std::max(1, viewWidth_);
+    viewHeight_ = std::max(1, viewHeight_);
+    viewX_ = (drawableW - viewWidth_) / 2;
+    viewY_ = (drawableH - viewHeight_) / 2;
+    input_.setSizes(windowW, windowH, drawableW, drawableH, viewX_, viewY_);
 }
 
 void DesktopFrontEnd::handle(const SDL_Event& event, Stage& stage, FrontEndEvents& changes) {
@@ -142,6 +156,8 @@ void DesktopFrontEnd::present(const DrawList& frame) {
     if (drawer_ == nullptr) {
         return;
     }
+    const SDL_Rect view{viewX_, viewY_, viewWidth_, viewHeight_};
+    SDL_RenderSetViewport(renderer_, &view);
     drawer_->render(frame);
     SDL_RenderPresent(renderer_);
     lastFrame_ = &frame;
@@ -157,7 +173,8 @@ bool DesktopFrontEnd::saveScreenshot(const std::string& path) {
     if (lastFrame_ != nullptr) {
         drawer_->render(*lastFrame_);
     }
-    SDL_Surface* shot = readRendererPixels(renderer_, drawableWidth_, drawableHeight_);
+    SDL_Surface* shot =
+        readRendererPixels(renderer_, viewWidth_, viewHeight_);  // the viewport: the game's box
     const bool ok = shot != nullptr && savePngFile(shot, path);
     SDL_FreeSurface(shot);
     SDL_RenderPresent(renderer_);

@@ -75,7 +75,9 @@ InputEvent mouseEvent(InputEvent::Type type, int button, Vec2 point) {
 
 }  // namespace
 
-void SdlInputMapper::setSizes(int windowWidth, int windowHeight, int drawableWidth, int drawableHeight) {
+void SdlInputMapper::setSizes(int windowWidth, int windowHeight, int drawableWidth, int drawableHeight,
+                              int viewX, int viewY) {
+    viewOrigin_ = Vec2(static_cast<float>(viewX), static_cast<float>(viewY));
     mouseScaleX_ =
         windowWidth > 0 ? static_cast<float>(drawableWidth) / static_cast<float>(windowWidth) : 1.0f;
     mouseScaleY_ =
@@ -85,7 +87,7 @@ void SdlInputMapper::setSizes(int windowWidth, int windowHeight, int drawableWid
 }
 
 Vec2 SdlInputMapper::mousePixels(int x, int y) const {
-    return {static_cast<float>(x) * mouseScaleX_, static_cast<float>(y) * mouseScaleY_};
+    return Vec2(static_cast<float>(x) * mouseScaleX_, static_cast<float>(y) * mouseScaleY_) - viewOrigin_;
 }
 
 int SdlInputMapper::touchIdFor(int64_t finger) {
@@ -178,7 +180,8 @@ bool SdlInputMapper::map(const SDL_Event& event, std::vector<InputEvent>& out, F
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
-            const Vec2 p(event.tfinger.x * drawableWidth_, event.tfinger.y * drawableHeight_);
+            const Vec2 p =
+                Vec2(event.tfinger.x * drawableWidth_, event.tfinger.y * drawableHeight_) - viewOrigin_;
             const int64_t finger = event.tfinger.fingerId;
             if (event.type == SDL_FINGERDOWN) {
                 fingers_.erase(finger);  // a down without its up: start afresh

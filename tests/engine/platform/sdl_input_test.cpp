@@ -87,6 +87,16 @@ TEST_F(SdlInputTest, LeftMouseIsTouchZeroInDrawablePixels) {
     EXPECT_EQ(out[4].point, Vec2(60, 80));
 }
 
+TEST_F(SdlInputTest, PositionsAreRelativeToTheLetterboxedView) {
+    // A 1024 x 768 screen showing the game's 432 x 768 box in the middle.
+    mapper_.setSizes(1024, 768, 1024, 768, 296, 0);
+    const auto out = feed(
+        {mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 300, 10), finger(SDL_FINGERDOWN, 5, 0.5f, 0.5f)});
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0].point, Vec2(4, 10));
+    EXPECT_EQ(out[1].point, Vec2(216, 384));
+}
+
 TEST_F(SdlInputTest, RightAndMiddleButtonsAreMouseButtonsOnly) {
     const auto out = feed({mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 5, 5),
                            mouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 5, 5),

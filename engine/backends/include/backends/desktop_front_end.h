@@ -23,7 +23,9 @@ struct DesktopOptions {
 // The SDL2 desktop window.
 //
 // Supports: a resizable, high-DPI aware window (layout from the renderer's
-// output size in pixels), full screen, SDL's OpenGL renderer (then GLES2,
+// output size in pixels), full screen, letterboxing (the game keeps the
+// shape of the view it asked for; a window or screen of another shape shows
+// it centred between black bars, the frame size is the box's size), SDL's OpenGL renderer (then GLES2,
 // then the software renderer as the fallback) with vsync, frames paced by
 // vsync or by sleeping, mouse, fingers and keys as SdlInputMapper describes,
 // focus and minimising as background / foreground, the system locale,
@@ -40,8 +42,8 @@ public:
     bool createView(std::string_view title, float width, float height, float frameZoom) override;
     bool hasView() const override { return window_ != nullptr; }
     void setTitle(std::string_view title) override;
-    int frameWidth() const override { return drawableWidth_; }
-    int frameHeight() const override { return drawableHeight_; }
+    int frameWidth() const override { return viewWidth_; }
+    int frameHeight() const override { return viewHeight_; }
     FrontEndEvents pollEvents(Stage& stage, double waitSeconds) override;
     void present(const DrawList& frame) override;
     bool saveScreenshot(const std::string& path) override;
@@ -63,8 +65,12 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<SdlDrawListRenderer> drawer_;
-    int drawableWidth_ = 0;
-    int drawableHeight_ = 0;
+    float aspect_ = 1;  // width / height of the view asked for
+    // The game's box inside the drawable, in pixels.
+    int viewX_ = 0;
+    int viewY_ = 0;
+    int viewWidth_ = 0;
+    int viewHeight_ = 0;
     SdlInputMapper input_;
     std::vector<InputEvent> mapped_;
     const DrawList* lastFrame_ = nullptr;  // the stage's list, valid until its next step

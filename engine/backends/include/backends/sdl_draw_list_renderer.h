@@ -30,7 +30,9 @@ public:
     SdlDrawListRenderer(const SdlDrawListRenderer&) = delete;
     SdlDrawListRenderer& operator=(const SdlDrawListRenderer&) = delete;
 
-    // Clears to `clear` (RGB, opaque) and draws `frame`. Does not present.
+    // Clears the whole target to `clear` (RGB, opaque) and draws `frame` in
+    // the renderer's viewport (clip rectangles are relative to it, as in
+    // SDL). Does not present.
     // Returns the number of SDL_RenderGeometry calls made.
     int render(const DrawList& frame, unsigned char clearR = 0, unsigned char clearG = 0,
                unsigned char clearB = 0);

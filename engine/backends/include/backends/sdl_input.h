@@ -28,11 +28,15 @@ namespace engine {
 // dropped, so that a tap on a touch screen counts once. Key repeats are
 // dropped as well. Positions become drawable pixels (y down): mouse positions
 // are in window coordinates and are scaled by drawable / window size (high
-// DPI), fingers are normalised and are scaled by the drawable size.
+// DPI), fingers are normalised and are scaled by the drawable size; both are
+// then made relative to the view's top-left corner in the drawable (the
+// desktop letterboxes the game when the window has another shape).
 class SdlInputMapper {
 public:
     // Sizes used to convert positions; call again when the window changes.
-    void setSizes(int windowWidth, int windowHeight, int drawableWidth, int drawableHeight);
+    // (viewX, viewY): the view's top-left corner in drawable pixels.
+    void setSizes(int windowWidth, int windowHeight, int drawableWidth, int drawableHeight, int viewX = 0,
+                  int viewY = 0);
 
     // Appends the input `event` stands for to `out` and notes window changes
     // in `changes`. Returns false when the event means nothing to the game.
@@ -46,6 +50,7 @@ private:
     float mouseScaleY_ = 1;
     float drawableWidth_ = 1;
     float drawableHeight_ = 1;
+    Vec2 viewOrigin_;
     bool leftDown_ = false;
     std::map<int64_t, int> fingers_;  // SDL finger id -> touch id
 };
