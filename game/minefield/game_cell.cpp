@@ -1,7 +1,9 @@
 #include "minefield/game_cell.h"
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "engine/actions.h"
 #include "records/config.h"
@@ -11,9 +13,28 @@ float GameCell::_cellScale = 0.0f;
 namespace {
 
 constexpr float kCellUnits = 64.0f;
-constexpr const char* kNormalFrame = "kelv1_cell_normal_0.png";
-constexpr const char* kFlagFrame = "kelv1_flag0_0.png";
-constexpr const char* kMineFrame = "kelv1_mine0_0.png";
+
+// Frame names as strings made once, so that changing a cell's state (up to
+// 900 of them during a loss reveal) allocates no text.
+const std::string kNormalFrame = "kelv1_cell_normal_0.png";
+const std::string kPressFrame = "kelv1_cell_press_0.png";
+const std::string kBlankFrame = "kelv1_cell_blank_0.png";
+const std::string kWarningFrame = "kelv1_cell_warning_0.png";
+const std::string kFlagFrame = "kelv1_flag0_0.png";
+const std::string kQuestionFrame = "kelv1_question0_0.png";
+const std::string kMineFrame = "kelv1_mine0_0.png";
+const std::string kErrorFrame = "kelv1_error0_0.png";
+
+// "kelv1_num0_01.png" ... "kelv1_num0_08.png", for the numbers 1 ... 8.
+const std::array<std::string, 8> kNumberFrames = [] {
+    std::array<std::string, 8> names;
+    for (int n = 1; n <= 8; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "kelv1_num0_%02d.png", n);
+        names[size_t(n - 1)] = name;
+    }
+    return names;
+}();
 
 }  // namespace
 
@@ -47,45 +68,38 @@ void GameCell::setState(State state, int number) {
             hideExplosion();
             break;
         case PRESS:
-            showBackground("kelv1_cell_press_0.png");
+            showBackground(kPressFrame);
             showMark(nullptr);
             hideExplosion();
             break;
         case FLAG:
             showBackground(kNormalFrame);
-            showMark(kFlagFrame);
+            showMark(&kFlagFrame);
             hideExplosion();
             break;
         case QUESTION:
             showBackground(kNormalFrame);
-            showMark("kelv1_question0_0.png");
+            showMark(&kQuestionFrame);
             hideExplosion();
             break;
-        case OPEN: {
-            showBackground("kelv1_cell_blank_0.png");
-            if (number >= 1 && number <= 8) {
-                char name[32];
-                std::snprintf(name, sizeof name, "kelv1_num0_%02d.png", number);
-                showMark(name);
-            } else {
-                showMark(nullptr);
-            }
+        case OPEN:
+            showBackground(kBlankFrame);
+            showMark(number >= 1 && number <= 8 ? &kNumberFrames[size_t(number - 1)] : nullptr);
             hideExplosion();
             break;
-        }
         case MINE:
-            showBackground("kelv1_cell_blank_0.png");
-            showMark(kMineFrame);
+            showBackground(kBlankFrame);
+            showMark(&kMineFrame);
             explosion(getStateSprite2());
             break;
         case MINE_HIT:
-            showBackground("kelv1_cell_warning_0.png");
-            showMark(kMineFrame);
+            showBackground(kWarningFrame);
+            showMark(&kMineFrame);
             explosion(getStateSprite2());
             break;
         case ERROR:
-            showBackground("kelv1_cell_blank_0.png");
-            showMark("kelv1_error0_0.png");
+            showBackground(kBlankFrame);
+            showMark(&kErrorFrame);
             hideExplosion();
             break;
     }
@@ -97,7 +111,7 @@ void GameCell::setStateFlag(bool show) {
         return;
     }
     showBackground(kNormalFrame);
-    showMark(kFlagFrame);
+    showMark(&kFlagFrame);
     hideExplosion();
 }
 
@@ -140,11 +154,11 @@ void GameCell::explosion(engine::Sprite* sprite) {
     Config::playEffect(r > 0.5 ? "sound/bomb.mp3" : "sound/bomb0.mp3", false, 1.0f, 0.0f, 1.0f);
 }
 
-void GameCell::showBackground(const char* frameName) {
+void GameCell::showBackground(const std::string& frameName) {
     setSpriteFrame(frameName);
 }
 
-void GameCell::showMark(const char* frameName) {
+void GameCell::showMark(const std::string* frameName) {
     if (!frameName) {
         if (_stateSprite) {
             _stateSprite->setVisible(false);
@@ -153,7 +167,7 @@ void GameCell::showMark(const char* frameName) {
     }
     engine::Sprite* mark = getStateSprite();
     mark->setVisible(true);
-    mark->setSpriteFrame(frameName);
+    mark->setSpriteFrame(*frameName);
 }
 
 void GameCell::hideExplosion() {

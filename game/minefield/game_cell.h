@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "engine/animation.h"
 #include "engine/sprite.h"
@@ -61,9 +62,9 @@ public:
     static float _cellScale;
 
 private:
-    void showBackground(const char* frameName);
+    void showBackground(const std::string& frameName);
     // Shows the mark overlay with `frameName`; null hides it.
-    void showMark(const char* frameName);
+    void showMark(const std::string* frameName);
     void hideExplosion();
 
     State _state = NORMAL;

@@ -7,6 +7,7 @@
 
 #include "engine/actions.h"
 #include "engine/random.h"
+#include "minefield/cell_layer.h"
 #include "minefield/game_zone.h"
 #include "records/config.h"
 
@@ -75,7 +76,7 @@ void GameSheet::initCells(int cols, int rows, int mines) {
     removeAllChildren();
     _cellList.clear();
     _cells.fill(nullptr);
-    engine::RefPtr<engine::Node> layer = engine::Node::create();
+    engine::RefPtr<CellLayer> layer = CellLayer::create(this);
     layer->setPosition(kBorder, kBorder);
     _cellLayer = layer.get();
     addChild(std::move(layer));

@@ -148,6 +148,27 @@ TEST_F(GameZoneTest, ZoomingKeepsTheMiddleOfTheBoardInView) {
     EXPECT_EQ(zone->getInnerContainerPosition(), engine::Vec2(-615, -475));
 }
 
+TEST_F(GameZoneTest, AZoomedInBoardDrawsOnlyTheCellsInView) {
+    zone->newGame(30, 30, 10);
+    sheet()->setScale(sheet()->getMinScale());
+    step();
+    EXPECT_EQ(harness.drawList().quadCount(), 1 + 900);  // the zone's background and every cell
+    sheet()->setScale(2.0f);
+    step();
+    // 128 units per cell: 6 x 8 cells fill the 720 x 1000 frame. Cells a few
+    // beyond its edges are still visited (for explosions reaching in) but
+    // clipped; the rest are not visited at all.
+    EXPECT_EQ(harness.drawList().quadCount(), 1 + 6 * 8);
+    int visited = 0;
+    for (const GameCell* c : sheet()->getCellList()) {
+        visited += c->isVisible() ? 1 : 0;
+    }
+    EXPECT_LT(visited, 200);
+    EXPECT_GE(visited, 6 * 8);
+    EXPECT_TRUE(cell(15, 15)->isVisible());
+    EXPECT_FALSE(cell(0, 0)->isVisible());
+}
+
 TEST_F(GameZoneTest, ASecondFlightToTheSameCellReplacesTheFirst) {
     newBoard({"...*"});
     zone->_runFlagMoveAnimation("flag_0_0", at(0, 0), [] {});

@@ -1,10 +1,10 @@
 #pragma once
 
-// A play screen in miniature for the board tests: a stage driven frame by
-// frame with the fake clock, a zone of 720 x 1000 units inside a parent node
-// (where flags fly), every frame name the board uses backed by a small
-// synthetic frame, recorded hooks, and input at design points the way a
-// player's fingers and mouse give it.
+// A play screen in miniature for the board tests: the headless harness (a
+// stage driven frame by frame with the fake clock), a zone of 720 x 1000
+// units inside a parent node (where flags fly), every frame name the board
+// uses backed by a small synthetic frame, recorded hooks, and input at design
+// points the way a player's fingers and mouse give it.
 
 #include <gtest/gtest.h>
 
@@ -24,6 +24,7 @@
 #include "engine/frame_cache.h"
 #include "engine/random.h"
 #include "engine/stage.h"
+#include "harness/harness.h"
 #include "minefield/game_sheet.h"
 #include "minefield/game_zone.h"
 #include "records/config.h"
@@ -96,8 +97,7 @@ protected:
         zone->onTouchAfterOver = [this] { ++touchesAfterOver; };
         zone->onNewGame = [this] { events.push_back("newGame"); };
         screen->addChild(zone);
-        stage.runWithScene(scene);
-        step();
+        harness.runScene(scene);
     }
 
     ~PlayFixture() override {
@@ -228,9 +228,12 @@ protected:
         return count;
     }
 
-    engine::FakeClock clock;
-    engine::ScopedClock useClock{clock};
-    engine::Stage stage;
+    // The time stamps of the hooks: the end of the frame about to run.
+    void nextFrame() { now = stage.getTotalTime() + stage.getAnimationInterval(); }
+
+    Harness harness;
+    engine::Stage& stage = harness.stage();
+    engine::FakeClock& clock = harness.clock();
     engine::RefPtr<engine::Texture> texture;
     std::map<const engine::SpriteFrame*, std::string> frameNames;
     engine::RefPtr<engine::Scene> scene;
