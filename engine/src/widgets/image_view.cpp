@@ -77,6 +77,9 @@ void ImageView::draw(DrawList& list, const Mat4& nodeToWorld) {
 
     if (!_scale9) {
         const Size image = getImageSize();
+        if (image.width <= 0 || image.height <= 0) {
+            return;
+        }
         const float sx = content.width / image.width;
         const float sy = content.height / image.height;
         const float bottom = image.height - margin.y - kept.height;
