@@ -130,7 +130,7 @@ void headBar(cairo_t* cr, double w, double h) {
 }
 
 void headPlate(cairo_t* cr, double w, double h) {
-    roundedRect(cr, 1, 1, w - 2, h - 2, 9);
+    roundedRect(cr, 2, 2, w - 4, h - 4, 8);
     setLinear(cr, 0, 0, hex(0x16568f, 0.75), 0, h, hex(0x1d6aa8, 0.75));
     cairo_fill_preserve(cr);
     cairo_set_line_width(cr, 2);
@@ -254,7 +254,7 @@ void mineIcon(cairo_t* cr, double w, double h) {
 }
 
 void face(cairo_t* cr, double w, double h, Face mood) {
-    const double cx = w / 2, cy = h / 2, r = w * 0.44;
+    const double cx = w / 2, cy = h / 2, r = w * 0.42;
     softShadow(cr, [&](cairo_t* m) { circle(m, cx, cy + 2, r); }, 4, 0, 1, {0.4, 0.2, 0, 0.35});
     circle(cr, cx, cy, r);
     setRadial(cr, cx - r * 0.3, cy - r * 0.35, r * 1.5, hex(0xfff07a), hex(0xf6b52a));

@@ -172,7 +172,7 @@ void explosion(cairo_t* cr, double w, double h, int frame, int frames) {
     if (smoke > 0) {
         for (int i = 0; i < 9; ++i) {
             const double a = i * 2 * kPi / 9 + 0.4;
-            const double d = R * (0.18 + 0.4 * ramp(t, 0.2, 1.0));
+            const double d = R * (0.18 + 0.34 * ramp(t, 0.2, 1.0));
             const double px = cx + std::cos(a) * d;
             const double py = cy + std::sin(a) * d * 0.8 - R * 0.18 * t;
             const double pr = R * (0.22 + 0.18 * ramp(t, 0.25, 1.0)) * (0.85 + 0.15 * ((i * 7) % 3));
@@ -222,8 +222,8 @@ void explosion(cairo_t* cr, double w, double h, int frame, int frames) {
             const double d0 = R * (0.35 + 0.6 * ramp(t, 0.04, 0.55));
             const double d1 = d0 + R * 0.12;
             cairo_move_to(cr, cx + std::cos(a) * d0, cy + std::sin(a) * d0);
-            cairo_line_to(cr, cx + std::cos(a) * std::fmin(d1, R * 0.97),
-                          cy + std::sin(a) * std::fmin(d1, R * 0.97));
+            cairo_line_to(cr, cx + std::cos(a) * std::fmin(d1, R * 0.93),
+                          cy + std::sin(a) * std::fmin(d1, R * 0.93));
         }
         cairo_set_source_rgba(cr, 1, 0.85, 0.35, sparks);
         cairo_set_line_width(cr, w * 0.025);

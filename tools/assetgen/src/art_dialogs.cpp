@@ -174,7 +174,7 @@ void candyButton(cairo_t* cr, double w, double h, bool pressed) {
 }
 
 void rowStrip(cairo_t* cr, double w, double h) {
-    roundedRect(cr, 1, 1, w - 2, h - 2, h / 2 - 1);
+    roundedRect(cr, 2, 2, w - 4, h - 4, h / 2 - 2);
     setLinear(cr, 0, 0, hex(0xf6e7c9), 0, h, hex(0xfbf0da));
     cairo_fill_preserve(cr);
     setSource(cr, hex(0xead3a8));
@@ -189,14 +189,15 @@ void banner(cairo_t* cr, double w, double h, Banner kind) {
     const double cx = w / 2, cy = h * 0.46, r = h * 0.42;
     // Rays behind the medallion.
     if (kind == Banner::Win) {
+        const double rays = std::min(r * 1.25, cy - 2);  // kept inside the frame
         for (int i = 0; i < 16; ++i) {
             const double a0 = i * kPi / 8, a1 = a0 + kPi / 16;
             cairo_move_to(cr, cx, cy);
-            cairo_line_to(cr, cx + std::cos(a0) * r * 1.25, cy + std::sin(a0) * r * 1.25);
-            cairo_line_to(cr, cx + std::cos(a1) * r * 1.25, cy + std::sin(a1) * r * 1.25);
+            cairo_line_to(cr, cx + std::cos(a0) * rays, cy + std::sin(a0) * rays);
+            cairo_line_to(cr, cx + std::cos(a1) * rays, cy + std::sin(a1) * rays);
             cairo_close_path(cr);
         }
-        setRadial(cr, cx, cy, r * 1.25, {1, 0.93, 0.55, 0.8}, {1, 0.93, 0.55, 0});
+        setRadial(cr, cx, cy, rays, {1, 0.93, 0.55, 0.8}, {1, 0.93, 0.55, 0});
         cairo_fill(cr);
     }
     softShadow(cr, [&](cairo_t* m) { cairo_rectangle(m, 40, h * 0.62, w - 80, h * 0.26); }, 8, 0, 4,

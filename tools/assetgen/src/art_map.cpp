@@ -11,7 +11,7 @@
 namespace assetgen::art {
 
 void levelButton(cairo_t* cr, double w, double h, bool locked) {
-    const double cx = w / 2, cy = h / 2 - 1, r = w * 0.44;
+    const double cx = w / 2, cy = h / 2 - 1, r = w * 0.43;
     const Rgb ring = locked ? hex(0xaab2bd) : hex(0xffb531);
     softShadow(cr, [&](cairo_t* m) { circle(m, cx, cy + 3, r); }, 6, 0, 1, {0.1, 0.2, 0.35, 0.35});
     circle(cr, cx, cy + 2, r);
@@ -47,7 +47,7 @@ void pathBrush(cairo_t* cr, double w, double h) {
 }
 
 void scrollThumb(cairo_t* cr, double w, double h) {
-    roundedRect(cr, 2, 2, w - 4, h - 4, 18);
+    roundedRect(cr, 3, 3, w - 6, h - 6, 17);
     setLinear(cr, 0, 0, hex(0xffffff), w, 0, hex(0xdbe8f4));
     cairo_fill_preserve(cr);
     setSource(cr, hex(0x5b86b0));
@@ -64,9 +64,9 @@ void tipsBubble(cairo_t* cr, double w, double h, bool tailRight) {
         cairo_scale(cr, -1, 1);
     }
     auto shape = [&](cairo_t* c) {
-        roundedRect(c, 3, 4, w - 30, h - 10, 18);
+        roundedRect(c, 4, 4, w - 31, h - 10, 18);
         cairo_move_to(c, w - 30, 40);
-        cairo_line_to(c, w - 3, 54);
+        cairo_line_to(c, w - 5, 54);
         cairo_line_to(c, w - 30, 68);
         cairo_close_path(c);
     };
