@@ -14,15 +14,14 @@
 // edge is held at the frame's. The container's anchor and scale are taken
 // into account.
 //
-// Touch (setTouchEnabled, on after create): the scroll view claims one
-// finger that goes down inside the frame (it does not swallow by default, so
-// the content beneath also hears the touch) and follows its moves along the
-// directions allowed. Touches claimed by widgets inside it are passed up to it
-// as well; once such a finger has moved more than kChildCancelDistance points,
-// the child's press is cancelled and the drag belongs to the scroll view.
-// Turning touch off while a finger is down only stops the following: the
-// finger is still tracked, and turning touch on again resumes following it
-// from where it is then. Direction None follows nothing.
+// Touch (setTouchEnabled, on after create): the scroll view claims the
+// fingers that go down inside the frame (it does not swallow by default, so
+// the content beneath also hears them) and follows the first one's moves
+// along the directions allowed; the others are not followed. Touches claimed by widgets inside it are passed
+// up to it as well; once such a finger has moved more than kChildCancelDistance points, the child's press is
+// cancelled and the drag belongs to the scroll view. Turning touch off while a finger is down only stops the
+// following: the finger is still tracked, and turning touch on again resumes following it from where it is
+// then. Direction None follows nothing.
 //
 // Bounce: with bouncing on, a drag may pull the content past its range,
 // half a point per point dragged (at most half the frame's size), and the
