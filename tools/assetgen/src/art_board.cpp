@@ -56,14 +56,19 @@ void cellOpen(cairo_t* cr, double w, double h, bool hitMine) {
     cairo_rectangle(cr, 0, 0, w, h);
     setSource(cr, base);
     cairo_fill(cr);
-    // A faint border, so that neighbouring cells read as one tiled surface.
-    cairo_set_line_width(cr, 2.5);
-    cairo_rectangle(cr, 1.25, 1.25, w - 2.5, h - 2.5);
-    setSource(cr, darker(base, hitMine ? 0.18 : 0.07));
-    cairo_stroke(cr);
+    // A faint, soft border, so that neighbouring cells read as one tiled
+    // surface; soft and several pixels wide so that it looks the same at every
+    // zoom, also when the cell is shrunk to a fifth without mipmaps.
+    const Rgb edge = darker(base, hitMine ? 0.2 : 0.09);
+    for (int i = 0; i < 6; ++i) {
+        cairo_rectangle(cr, i + 0.5, i + 0.5, w - 2 * i - 1, h - 2 * i - 1);
+        setSource(cr, {edge.r, edge.g, edge.b, 1.0 - i / 6.0});
+        cairo_set_line_width(cr, 1);
+        cairo_stroke(cr);
+    }
     if (hitMine) {
         setRadial(cr, w / 2, h / 2, w * 0.6, lighter(base, 0.25), base);
-        cairo_rectangle(cr, 3, 3, w - 6, h - 6);
+        cairo_rectangle(cr, 6, 6, w - 12, h - 12);
         cairo_fill(cr);
     }
 }
