@@ -117,6 +117,18 @@ TEST_F(SdlAudioTest, MusicPlaysPausesAndResumes) {
     EXPECT_FALSE(audio_->isMusicPlaying());
 }
 
+TEST_F(SdlAudioTest, PlaysTheGamesMp3EffectsAndMusic) {
+    const fs::path res = fs::path(KELVARA_BINARY_DIR) / "res" / "sound";
+    if (!fs::exists(res / "btn.mp3") || !fs::exists(res / "bgm.mp3")) {
+        GTEST_SKIP() << "the generated sounds are not built in " << res;
+    }
+    const unsigned click = audio_->playEffect((res / "btn.mp3").string(), false, 1.0f, 0.0f, 1.0f);
+    EXPECT_GT(click, 0u) << "an MP3 effect did not decode";
+    EXPECT_TRUE(audio_->isEffectPlaying(click));
+    audio_->playMusic((res / "bgm.mp3").string(), true);
+    EXPECT_TRUE(audio_->isMusicPlaying()) << "MP3 music did not start";
+}
+
 TEST_F(SdlAudioTest, ShutdownWhileWorkersStartEffectsIsSafe) {
     std::vector<std::thread> workers;
     for (int t = 0; t < 8; ++t) {
