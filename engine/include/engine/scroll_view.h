@@ -45,8 +45,8 @@
 // Time: all motion advances in the scroll view's per-frame update, so it
 // follows Stage::step exactly and pauses with the node. Main thread only.
 
+#include "engine/image_view.h"
 #include "engine/panel.h"
-#include "engine/sprite.h"
 
 namespace engine {
 
@@ -135,9 +135,10 @@ public:
     // Width of the bars (default 8 points) and their gap to the frame's edges (default 6).
     void setScrollBarWidth(float width) { _barWidth = width; }
     void setScrollBarMargin(float margin) { _barMargin = margin; }
-    // The bars, for inspection; drawn only while visible.
-    Sprite* getVerticalScrollBar() const { return _verticalBar.get(); }
-    Sprite* getHorizontalScrollBar() const { return _horizontalBar.get(); }
+    // The bars (round-ended nine-slices, centred at their position), for
+    // inspection; drawn only while visible.
+    ImageView* getVerticalScrollBar() const { return _verticalBar.get(); }
+    ImageView* getHorizontalScrollBar() const { return _horizontalBar.get(); }
 
     void update(float dt) override;
     void onEnter() override;
@@ -172,11 +173,11 @@ private:
     void stepEase(float dt);
     void contentMoved();
     void updateScrollBars(float dt);
-    void layoutScrollBar(Sprite* bar, bool vertical) const;
+    void layoutScrollBar(ImageView* bar, bool vertical) const;
 
     RefPtr<Node> _inner;
-    RefPtr<Sprite> _verticalBar;
-    RefPtr<Sprite> _horizontalBar;
+    RefPtr<ImageView> _verticalBar;
+    RefPtr<ImageView> _horizontalBar;
 
     ScrollDirection _direction = ScrollDirection::Vertical;
     bool _bounce = false;

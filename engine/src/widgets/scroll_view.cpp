@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <vector>
 
 namespace engine {
 
@@ -34,9 +35,31 @@ float resistedMove(float from, float delta, float low, float high) {
     return to;
 }
 
-RefPtr<Sprite> makeScrollBar() {
-    RefPtr<Sprite> bar = Sprite::create();
-    bar->setAnchorPoint({0.5f, 0.5f});
+// A white disc with a soft edge, kScrollBarTexture pixels across: the bars
+// are nine-slices of it, so their ends are round at any length.
+constexpr int kScrollBarTexture = 16;
+
+RefPtr<Texture> makeScrollBarTexture() {
+    const int n = kScrollBarTexture;
+    std::vector<uint8_t> rgba(size_t(n * n * 4), 255);
+    const float radius = n / 2.0f;
+    for (int y = 0; y < n; ++y) {
+        for (int x = 0; x < n; ++x) {
+            const float dx = x + 0.5f - radius;
+            const float dy = y + 0.5f - radius;
+            const float coverage = clampAxis(radius - std::sqrt(dx * dx + dy * dy), 0, 1);
+            rgba[size_t((y * n + x) * 4 + 3)] = uint8_t(std::lround(coverage * 255));
+        }
+    }
+    return Texture::create(n, n, std::move(rgba));
+}
+
+RefPtr<ImageView> makeScrollBar(const RefPtr<Texture>& texture) {
+    RefPtr<ImageView> bar = ImageView::create();
+    bar->setSpriteFrame(SpriteFrame::create(texture));
+    bar->setScale9Enabled(true);
+    const float middle = kScrollBarTexture / 2.0f;
+    bar->setCapInsets(Rect(middle - 1, middle - 1, 2, 2));
     bar->setColor({52, 58, 70});
     bar->setVisible(false);
     return bar;
@@ -51,8 +74,9 @@ bool ScrollView::init() {
     setClippingEnabled(true);
     _inner = Node::create();
     Node::addChildWith(_inner, 0, kInvalidTag, nullptr);
-    _verticalBar = makeScrollBar();
-    _horizontalBar = makeScrollBar();
+    const RefPtr<Texture> barTexture = makeScrollBarTexture();
+    _verticalBar = makeScrollBar(barTexture);
+    _horizontalBar = makeScrollBar(barTexture);
     Node::addChildWith(_verticalBar, kScrollBarZOrder, kInvalidTag, nullptr);
     Node::addChildWith(_horizontalBar, kScrollBarZOrder, kInvalidTag, nullptr);
     setTouchEnabled(true);
@@ -485,7 +509,7 @@ void ScrollView::updateScrollBars(float dt) {
     const bool horizontal =
         _scrollBars && allowsX() && inner.width * std::fabs(_inner->getScaleX()) > frame.width;
     const auto alpha = uint8_t(std::lround(opacity));
-    auto show = [&](Sprite* bar, bool shown, bool isVertical) {
+    auto show = [&](ImageView* bar, bool shown, bool isVertical) {
         bar->setVisible(shown && alpha > 0);
         if (bar->isVisible()) {
             bar->setOpacity(alpha);
@@ -496,7 +520,7 @@ void ScrollView::updateScrollBars(float dt) {
     show(_horizontalBar.get(), horizontal, false);
 }
 
-void ScrollView::layoutScrollBar(Sprite* bar, bool vertical) const {
+void ScrollView::layoutScrollBar(ImageView* bar, bool vertical) const {
     const Size frame = getContentSize();
     const Rect range = getScrollRange();
     const Vec2 pos = _inner->getPosition();
@@ -512,7 +536,7 @@ void ScrollView::layoutScrollBar(Sprite* bar, bool vertical) const {
     const float travel = std::max(0.0f, track - length);
     const Size size = vertical ? Size(_barWidth, length) : Size(length, _barWidth);
     if (bar->getContentSize() != size) {
-        bar->setTextureRect(Rect(0, 0, size.width, size.height));
+        bar->setContentSize(size);
     }
     if (vertical) {
         bar->setPosition(frame.width - _barMargin - _barWidth / 2,

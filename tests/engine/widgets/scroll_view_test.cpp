@@ -217,8 +217,8 @@ TEST(ScrollView, DraggingThroughAWidgetCancelsItsPressAndScrolls) {
 TEST(ScrollView, ScrollBarsShowWhileMovingAndFadeAway) {
     ScrollFixture f;
     f.view->setDirection(ScrollDirection::Vertical);
-    engine::Sprite* vertical = f.view->getVerticalScrollBar();
-    engine::Sprite* horizontal = f.view->getHorizontalScrollBar();
+    engine::ImageView* vertical = f.view->getVerticalScrollBar();
+    engine::ImageView* horizontal = f.view->getHorizontalScrollBar();
     EXPECT_FALSE(vertical->isVisible());
 
     f.s.dragTo({300, 300}, {300, 350}, 2);
