@@ -1,5 +1,7 @@
 // Widgets in steady state add no heap allocation to a frame: this program
-// counts every operator new.
+// counts every operator new. AddressSanitizer provides operator new itself
+// (and checks new/delete pairs through it), so under it the count is not
+// taken and the test is skipped.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +18,11 @@ namespace {
 std::atomic<long> gAllocations{0};
 }  // namespace
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kCounting = false;
+#else
+constexpr bool kCounting = true;
+
 void* operator new(std::size_t size) {
     gAllocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(size == 0 ? 1 : size)) {
@@ -29,12 +36,16 @@ void operator delete(void* p) noexcept {
 void operator delete(void* p, std::size_t) noexcept {
     std::free(p);
 }
+#endif
 
 namespace {
 
 using engine::RefPtr;
 
 TEST(WidgetFrames, GlidingScrollViewWithButtonsAndImagesAllocatesNothingPerFrame) {
+    if (!kCounting) {
+        GTEST_SKIP() << "allocations are not counted under AddressSanitizer";
+    }
     widget_test::WidgetStage s;
     RefPtr<engine::Texture> texture = engine::Texture::create(64, 64, std::vector<uint8_t>(64 * 64 * 4, 255));
 
