@@ -69,6 +69,7 @@ protected:
     }
     void TearDown() override {
         audio_.reset();
+        unsetenv("SDL_AUDIODRIVER");
         fs::remove_all(dir_);
     }
     std::string file(const char* name) const { return (dir_ / name).string(); }
