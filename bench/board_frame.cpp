@@ -8,8 +8,9 @@
 // The atlases come from the build tree (res/ next to bench/); run the asset
 // generator first (the `assets` target). The OpenGL benchmark needs a display
 // (xvfb-run -a). Counters: quads drawn and culled per frame, heap allocations
-// per frame (all frames, and frames after the last mine went off, when only
-// running animations remain), and the engine-to-baseline ratio.
+// per frame in the engine's part (all frames, per mine that went off, and
+// frames after the last mine, when only running animations remain), and the
+// ratio of the engine's part to the baseline.
 
 #include <benchmark/benchmark.h>
 
@@ -211,10 +212,11 @@ double baselineNanoseconds(int quads) {
     return best;
 }
 
-// Steps the reveal one frame per iteration (a new game when it is over),
-// timing `frame` only. Fills the quad and allocation counters.
-template <class Frame>
-void runReveal(benchmark::State& state, BoardScreen& board, Frame&& frame) {
+// Steps the reveal one frame per iteration (a new game when it is over) and
+// hands each frame's draw list to `render`. The engine's part (the step) is
+// timed on its own for the ratio, and only it counts allocations.
+template <class Render>
+void runReveal(benchmark::State& state, BoardScreen& board, Render&& render) {
     board.startReveal();
     double engineNanoseconds = 0;
     long frames = 0, quads = 0, culled = 0, allocations = 0, tailFrames = 0, tailAllocations = 0, mines = 0;
@@ -237,9 +239,10 @@ void runReveal(benchmark::State& state, BoardScreen& board, Frame&& frame) {
         const long before = gAllocations.load();
         gCounting = true;
         const auto start = Clock::now();
-        frame();
+        board.stage.step(kFrame);
         engineNanoseconds += std::chrono::duration<double, std::nano>(Clock::now() - start).count();
         gCounting = false;
+        render(board.stage.getDrawList());
         const long made = gAllocations.load() - before;
         allocations += made;
         if (tail) {
@@ -276,7 +279,7 @@ void BM_LossRevealEngineFrame(benchmark::State& state) {
         return;
     }
     BoardScreen board;
-    runReveal(state, board, [&] { board.stage.step(kFrame); });
+    runReveal(state, board, [](const engine::DrawList&) {});
 }
 
 void renderedReveal(benchmark::State& state, engine::OffscreenRenderer::Kind kind) {
@@ -291,9 +294,8 @@ void renderedReveal(benchmark::State& state, engine::OffscreenRenderer::Kind kin
         return;
     }
     BoardScreen board;
-    runReveal(state, board, [&] {
-        board.stage.step(kFrame);
-        target->render(board.stage.getDrawList());
+    runReveal(state, board, [&](const engine::DrawList& frame) {
+        target->render(frame);
         target->finish();
     });
     state.SetLabel(target->name());

@@ -62,7 +62,8 @@ inline std::vector<std::pair<std::string, engine::Size>> boardFrames() {
 
 class PlayFixture : public ::testing::Test {
 protected:
-    PlayFixture() {
+    // `framePixels`: the harness's window; the default is its own 360 x 640.
+    explicit PlayFixture(engine::Size framePixels = {360, 640}) : harness(framePixels) {
         Config::gameMode = 0;
         Config::gameSaveData.effectsOn = 0;
         srand48(1);
