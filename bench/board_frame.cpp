@@ -272,10 +272,18 @@ void runReveal(benchmark::State& state, BoardScreen& board, Render&& render) {
     state.counters["ratio"] = engineNanoseconds / double(frames) / baseline;
 }
 
-void BM_LossRevealEngineFrame(benchmark::State& state) {
+// Loads the atlases, or marks the benchmark skipped with the reason.
+bool atlasesReady(benchmark::State& state) {
     std::string whyNot;
     if (!loadAtlases(whyNot)) {
         state.SkipWithError(whyNot.c_str());
+        return false;
+    }
+    return true;
+}
+
+void BM_LossRevealEngineFrame(benchmark::State& state) {
+    if (!atlasesReady(state)) {
         return;
     }
     BoardScreen board;
@@ -283,11 +291,10 @@ void BM_LossRevealEngineFrame(benchmark::State& state) {
 }
 
 void renderedReveal(benchmark::State& state, engine::OffscreenRenderer::Kind kind) {
-    std::string whyNot;
-    if (!loadAtlases(whyNot)) {
-        state.SkipWithError(whyNot.c_str());
+    if (!atlasesReady(state)) {
         return;
     }
+    std::string whyNot;
     auto target = engine::OffscreenRenderer::create(kind, 720, 1280, whyNot);
     if (!target) {
         state.SkipWithError(("renderer not available here: " + whyNot).c_str());
@@ -311,9 +318,7 @@ void BM_LossRevealWholeFrameOpenGL(benchmark::State& state) {
 // A 30 x 30 board in play at the given zoom (range(0) / 100), the view
 // scrolled to its middle: frames with nothing moving but the visit.
 void BM_BoardAtZoomFrame(benchmark::State& state) {
-    std::string whyNot;
-    if (!loadAtlases(whyNot)) {
-        state.SkipWithError(whyNot.c_str());
+    if (!atlasesReady(state)) {
         return;
     }
     BoardScreen board;

@@ -34,6 +34,13 @@ void playSound(const char* name) {
     Config::playEffect(name, false, 1.0f, 0.0f, 1.0f);
 }
 
+// Shows `state` on the cell once the reveal's running delay has passed.
+void revealLater(GameCell* cell, GameCell::State state) {
+    cell->runAction(
+        engine::Sequence::create(engine::Delay::create(GameSheet::_revealDelay),
+                                 engine::Call::create([cell, state] { cell->setState(state, 0); })));
+}
+
 // The name of the flag flight to (x, y).
 std::string flagFlightName(int x, int y) {
     char name[32];
@@ -339,14 +346,10 @@ void GameSheet::fail(const std::vector<Coord>* mines, GameResult result) {
             const bool isMine = _data->_mineMap[size_t(y * kBoardStride + x)] == -1;
             const GameCell::State state = cell->getState();
             if (state == GameCell::FLAG && !isMine) {
-                cell->runAction(engine::Sequence::create(
-                    engine::Delay::create(_revealDelay),
-                    engine::Call::create([cell] { cell->setState(GameCell::ERROR, 0); })));
+                revealLater(cell, GameCell::ERROR);
                 _revealDelay += kRevealFlagStagger;
             } else if (isMine && state != GameCell::FLAG && state != GameCell::MINE_HIT) {
-                cell->runAction(engine::Sequence::create(
-                    engine::Delay::create(_revealDelay),
-                    engine::Call::create([cell] { cell->setState(GameCell::MINE, 0); })));
+                revealLater(cell, GameCell::MINE);
                 _revealDelay += kRevealMineStagger;
             }
             return true;

@@ -21,6 +21,19 @@ constexpr int kFlagFlightZOrder = 10;
 // Marks the flying flags among the children of the zone's parent.
 constexpr int kFlagFlightTag = 0x666c6167;
 
+// The position along one axis that makes content of `size` (anchored at
+// `anchor`) cover a frame of `frame` from 0: its near edge pulled back to 0
+// if it lies inside, then its far edge out to the frame's if it lies inside.
+float coverFrame(float position, float anchor, float size, float frame) {
+    if (position - anchor * size > 0) {
+        position = anchor * size;
+    }
+    if (position + (1 - anchor) * size < frame) {
+        position = frame - (1 - anchor) * size;
+    }
+    return position;
+}
+
 }  // namespace
 
 GameZone::GameZone() = default;
@@ -240,28 +253,12 @@ void GameZone::adjustInnerPosition() {
 
 void GameZone::adjustInnerPositionVertical() {
     engine::Node* inner = getInnerContainer();
-    const float anchor = inner->getAnchorPoint().y;
-    const float height = inner->getContentSize().height;
-    engine::Vec2 position = inner->getPosition();
-    if (position.y - anchor * height > 0) {
-        position.y = anchor * height;
-    }
-    if (position.y + (1 - anchor) * height < getContentSize().height) {
-        position.y = getContentSize().height - (1 - anchor) * height;
-    }
-    inner->setPosition(position);
+    inner->setPositionY(coverFrame(inner->getPositionY(), inner->getAnchorPoint().y,
+                                   inner->getContentSize().height, getContentSize().height));
 }
 
 void GameZone::adjustInnerPositionHorizontal() {
     engine::Node* inner = getInnerContainer();
-    const float anchor = inner->getAnchorPoint().x;
-    const float width = inner->getContentSize().width;
-    engine::Vec2 position = inner->getPosition();
-    if (position.x - anchor * width > 0) {
-        position.x = anchor * width;
-    }
-    if (position.x + (1 - anchor) * width < getContentSize().width) {
-        position.x = getContentSize().width - (1 - anchor) * width;
-    }
-    inner->setPosition(position);
+    inner->setPositionX(coverFrame(inner->getPositionX(), inner->getAnchorPoint().x,
+                                   inner->getContentSize().width, getContentSize().width));
 }
