@@ -7,11 +7,13 @@
 // arrays have grown, building a frame allocates nothing.
 //
 // Building a frame (the stage does this):
-//   begin(...); scene->visit(...);  // nodes queue themselves, clips push/pop
-//   finish();                        // sorts by global z, calls each draw()
-// Draw hooks call addQuad / addTriangles from finish().
+//   begin(...); scene->visit(...);  // nodes draw (global z 0) or queue, clips push/pop
+//   finish();                        // draws the queued nodes by global z
+// Draw hooks (Node::draw) call addQuad / addTriangles.
 
+#include <algorithm>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "engine/geometry.h"
@@ -60,15 +62,17 @@ public:
     void begin(Size framePixels, float pixelsPerPoint, const Camera* camera);
 
     // ---- Visit phase --------------------------------------------------------
-    // Queues `node` to draw with its world transform (which must stay valid
-    // until finish). Node::visit calls this.
+    // Draws `node` with its world transform: at once for global z 0,
+    // otherwise in finish() (the transform must stay valid until then).
+    // Node::visit calls this.
     void queueNode(Node* node, const Mat4* nodeToWorld);
     // Clips what is queued until the matching popClip to the screen bounds of
     // `rect` (node space) under `nodeToWorld`, intersected with the current clip.
     void pushClip(const Mat4& nodeToWorld, const Rect& rect);
     void popClip();
 
-    // Draws the queued nodes, stably sorted by global z-order.
+    // Draws the held-back nodes by global z-order (stable): those below 0
+    // end up before everything else, those above 0 after it.
     void finish();
 
     // ---- Draw hooks -----------------------------------------------------------
@@ -86,16 +90,45 @@ public:
     // 3D parts).
     Vec2 toScreen(const Mat4& nodeToWorld, Vec2 point) const;
 
-    // ---- Results ---------------------------------------------------------------
-    const std::vector<Vertex>& vertices() const { return _vertices; }
-    const std::vector<int>& indices() const { return _indices; }
-    const std::vector<DrawBatch>& batches() const { return _batches; }
+    // ---- Results (valid until the next begin) ----------------------------------
+    std::span<const Vertex> vertices() const { return _vertices.view(); }
+    std::span<const int> indices() const { return _indices.view(); }
+    std::span<const DrawBatch> batches() const { return _batches.view(); }
     Size frameSize() const { return _frame; }
     int quadCount() const { return _quads; }
     int culledCount() const { return _culled; }
     void clear();
 
 private:
+    // A growable array whose storage is kept between frames: clear() only
+    // resets the count, and growth happens in one step for several items.
+    template <class T>
+    class Buffer {
+    public:
+        T* grow(size_t n) {
+            if (_count + n > _storage.size()) {
+                _storage.resize(std::max(_storage.size() * 2, _count + n + 64));
+            }
+            T* p = _storage.data() + _count;
+            _count += n;
+            return p;
+        }
+        void push_back(const T& value) { *grow(1) = value; }
+        void clear() { _count = 0; }
+        size_t size() const { return _count; }
+        bool empty() const { return _count == 0; }
+        T* begin() { return _storage.data(); }
+        T* end() { return _storage.data() + _count; }
+        T& operator[](size_t i) { return _storage[i]; }
+        const T& operator[](size_t i) const { return _storage[i]; }
+        T& back() { return _storage[_count - 1]; }
+        std::span<const T> view() const { return {_storage.data(), _count}; }
+
+    private:
+        std::vector<T> _storage;
+        size_t _count = 0;
+    };
+
     struct Command {
         Node* node;
         const Mat4* transform;
@@ -103,21 +136,24 @@ private:
         int clip;  // index into _clips or -1
     };
     void runCommand(const Command& command);
+    void moveTailToFront(size_t vertexStart, size_t indexStart, size_t batchStart);
     DrawBatch& batchFor(const Texture* texture);
     bool outsideView(float minX, float minY, float maxX, float maxY) const;
 
     Size _frame;
     float _pixelsPerPoint = 1;
     const Camera* _camera = nullptr;
+    // Nodes with a global z other than 0, drawn in finish().
     std::vector<Command> _commands;
-    std::vector<int> _lifted;  // commands with a global z other than 0, sorted
     std::vector<ClipRect> _clips;
     std::vector<int> _clipStack;
     int _activeClip = -1;
-    bool _anyGlobalZ = false;
-    std::vector<Vertex> _vertices;
-    std::vector<int> _indices;
-    std::vector<DrawBatch> _batches;
+    Buffer<Vertex> _vertices;
+    Buffer<int> _indices;
+    Buffer<DrawBatch> _batches;
+    // Texture and clip of the last batch, for the common same-as-before case.
+    const Texture* _batchTexture = nullptr;
+    int _batchClip = -1;
     int _quads = 0;
     int _culled = 0;
 };

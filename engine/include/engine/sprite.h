@@ -59,6 +59,9 @@ public:
     void draw(DrawList& list, const Mat4& nodeToWorld) override;
 
 private:
+    void rebuildQuad();
+    void drawTiles(DrawList& list, const Mat4& nodeToWorld, Color4B color) const;
+
     RefPtr<Texture> _texture;
     RefPtr<SpriteFrame> _frame;
     Rect _rect;
@@ -66,6 +69,15 @@ private:
     // Bottom-left of the drawn rectangle inside the content rectangle
     // (non-zero for trimmed frames).
     Vec2 _quadOffset;
+
+    // The quad in node space and its texture coordinates, rebuilt when the
+    // rectangle, frame or texture (version) changes rather than every frame.
+    Vec2 _corners[4];
+    Vec2 _uvs[4];
+    bool _quadDirty = true;
+    bool _tiled = false;
+    uint64_t _quadTextureVersion = 0;
+    const Texture* _quadTexture = nullptr;
 };
 
 }  // namespace engine

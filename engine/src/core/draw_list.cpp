@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/camera.h"
 #include "engine/log.h"
@@ -18,22 +19,27 @@ void DrawList::begin(Size framePixels, float pixelsPerPoint, const Camera* camer
 
 void DrawList::clear() {
     _commands.clear();
-    _lifted.clear();
     _clips.clear();
     _clipStack.clear();
     _activeClip = -1;
-    _anyGlobalZ = false;
     _vertices.clear();
     _indices.clear();
     _batches.clear();
+    _batchTexture = nullptr;
+    _batchClip = -1;
     _quads = 0;
     _culled = 0;
 }
 
 void DrawList::queueNode(Node* node, const Mat4* nodeToWorld) {
     const float z = node->getGlobalZOrder();
-    _anyGlobalZ = _anyGlobalZ || z != 0;
-    _commands.push_back(Command{node, nodeToWorld, z, _clipStack.empty() ? -1 : _clipStack.back()});
+    const int clip = _clipStack.empty() ? -1 : _clipStack.back();
+    if (z == 0) {
+        // Drawn at once, while the node is still in the cache from its visit.
+        runCommand(Command{node, nodeToWorld, z, clip});
+        return;
+    }
+    _commands.push_back(Command{node, nodeToWorld, z, clip});
 }
 
 void DrawList::pushClip(const Mat4& nodeToWorld, const Rect& rect) {
@@ -73,39 +79,49 @@ void DrawList::runCommand(const Command& command) {
 }
 
 void DrawList::finish() {
-    if (!_anyGlobalZ) {
-        for (const Command& command : _commands) {
-            runCommand(command);
+    // Nodes with a global z other than 0 were held back; order them stably
+    // (insertion sort: no allocation once warmed, and there are few).
+    for (size_t i = 1; i < _commands.size(); ++i) {
+        const Command moving = _commands[i];
+        size_t j = i;
+        while (j > 0 && _commands[j - 1].globalZ > moving.globalZ) {
+            _commands[j] = _commands[j - 1];
+            --j;
         }
-    } else {
-        // Most nodes share global z 0: lift the others out, order them
-        // stably (insertion sort, no allocation once warmed), and draw them
-        // before or after the flat run.
-        for (size_t i = 0; i < _commands.size(); ++i) {
-            if (_commands[i].globalZ != 0) {
-                size_t j = _lifted.size();
-                _lifted.push_back(int(i));
-                while (j > 0 && _commands[size_t(_lifted[j - 1])].globalZ > _commands[i].globalZ) {
-                    _lifted[j] = _lifted[j - 1];
-                    --j;
-                }
-                _lifted[j] = int(i);
-            }
+        _commands[j] = moving;
+    }
+    size_t next = 0;
+    if (!_commands.empty() && _commands.front().globalZ < 0) {
+        // Those below 0 belong before everything drawn so far: draw them at
+        // the end, then rotate their geometry to the front.
+        const size_t vertices = _vertices.size(), indices = _indices.size(), batches = _batches.size();
+        for (; next < _commands.size() && _commands[next].globalZ < 0; ++next) {
+            runCommand(_commands[next]);
         }
-        size_t next = 0;
-        for (; next < _lifted.size() && _commands[size_t(_lifted[next])].globalZ < 0; ++next) {
-            runCommand(_commands[size_t(_lifted[next])]);
-        }
-        for (const Command& command : _commands) {
-            if (command.globalZ == 0) {
-                runCommand(command);
-            }
-        }
-        for (; next < _lifted.size(); ++next) {
-            runCommand(_commands[size_t(_lifted[next])]);
-        }
+        moveTailToFront(vertices, indices, batches);
+    }
+    for (; next < _commands.size(); ++next) {
+        runCommand(_commands[next]);
     }
     _activeClip = -1;
+}
+
+void DrawList::moveTailToFront(size_t vertexStart, size_t indexStart, size_t batchStart) {
+    const int headVertices = int(vertexStart), tailVertices = int(_vertices.size() - vertexStart);
+    const int headIndices = int(indexStart), tailIndices = int(_indices.size() - indexStart);
+    for (size_t i = 0; i < _indices.size(); ++i) {
+        _indices[i] += i < indexStart ? tailVertices : -headVertices;
+    }
+    for (size_t i = 0; i < _batches.size(); ++i) {
+        DrawBatch& b = _batches[i];
+        b.firstIndex += i < batchStart ? tailIndices : -headIndices;
+        b.firstVertex += i < batchStart ? tailVertices : -headVertices;
+    }
+    std::rotate(_vertices.begin(), _vertices.begin() + vertexStart, _vertices.end());
+    std::rotate(_indices.begin(), _indices.begin() + indexStart, _indices.end());
+    std::rotate(_batches.begin(), _batches.begin() + batchStart, _batches.end());
+    _batchTexture = nullptr;  // the last batch is another one now
+    _batchClip = -2;
 }
 
 Vec2 DrawList::toScreen(const Mat4& m, Vec2 p) const {
@@ -131,9 +147,15 @@ bool DrawList::outsideView(float minX, float minY, float maxX, float maxY) const
 }
 
 DrawBatch& DrawList::batchFor(const Texture* texture) {
+    // Fast path: same texture and clip as the quad before.
+    if (!_batches.empty() && texture == _batchTexture && _activeClip == _batchClip) {
+        return _batches.back();
+    }
     const TextureFilter filter = texture ? texture->getTexParameters().magFilter : TextureFilter::Linear;
     const bool clipped = _activeClip >= 0;
     const ClipRect clip = clipped ? _clips[size_t(_activeClip)] : ClipRect{};
+    _batchTexture = texture;
+    _batchClip = _activeClip;
     if (!_batches.empty()) {
         DrawBatch& last = _batches.back();
         if (last.texture == texture && last.filter == filter && last.clipped == clipped &&
@@ -158,35 +180,51 @@ bool DrawList::addQuad(const Texture* texture, const Mat4& m, const Vec2 corners
         ++_culled;
         return false;
     }
-    Vec2 screen[4];
+    // Kept as separate x and y arrays: mixing vector stores of points with
+    // scalar reloads stalls the store forwarding on common CPUs.
+    float sx[4], sy[4];
     if (m.isAffine2D() || !_camera) {
         const float s = _pixelsPerPoint, h = _frame.height;
         for (int i = 0; i < 4; ++i) {
-            const Vec2 p = corners[i];
-            screen[i] = {(m.m[0] * p.x + m.m[4] * p.y + m.m[12]) * s,
-                         h - (m.m[1] * p.x + m.m[5] * p.y + m.m[13]) * s};
+            sx[i] = (m.m[0] * corners[i].x + m.m[4] * corners[i].y + m.m[12]) * s;
+            sy[i] = h - (m.m[1] * corners[i].x + m.m[5] * corners[i].y + m.m[13]) * s;
         }
     } else {
         for (int i = 0; i < 4; ++i) {
-            screen[i] = toScreen(m, corners[i]);
+            const Vec2 p = toScreen(m, corners[i]);
+            sx[i] = p.x;
+            sy[i] = p.y;
         }
     }
-    const float minX = std::min(std::min(screen[0].x, screen[1].x), std::min(screen[2].x, screen[3].x));
-    const float maxX = std::max(std::max(screen[0].x, screen[1].x), std::max(screen[2].x, screen[3].x));
-    const float minY = std::min(std::min(screen[0].y, screen[1].y), std::min(screen[2].y, screen[3].y));
-    const float maxY = std::max(std::max(screen[0].y, screen[1].y), std::max(screen[2].y, screen[3].y));
+    const float minX = std::min(std::min(sx[0], sx[1]), std::min(sx[2], sx[3]));
+    const float maxX = std::max(std::max(sx[0], sx[1]), std::max(sx[2], sx[3]));
+    const float minY = std::min(std::min(sy[0], sy[1]), std::min(sy[2], sy[3]));
+    const float maxY = std::max(std::max(sy[0], sy[1]), std::max(sy[2], sy[3]));
     if (outsideView(minX, minY, maxX, maxY)) {
         ++_culled;
         return false;
     }
     DrawBatch& batch = batchFor(texture);
     const int base = int(_vertices.size());
+    Vertex* v = _vertices.grow(4);
+    // The colour goes in as one 4-byte word: assembling it byte by byte per
+    // vertex made the compiler round-trip it through the stack.
+    uint32_t rgba;
+    std::memcpy(&rgba, &color, sizeof rgba);
     for (int i = 0; i < 4; ++i) {
-        _vertices.push_back(
-            Vertex{screen[i].x, screen[i].y, color.r, color.g, color.b, color.a, uvs[i].x, uvs[i].y});
+        v[i].x = sx[i];
+        v[i].y = sy[i];
+        std::memcpy(&v[i].r, &rgba, sizeof rgba);
+        v[i].u = uvs[i].x;
+        v[i].v = uvs[i].y;
     }
-    const int quad[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
-    _indices.insert(_indices.end(), quad, quad + 6);
+    int* index = _indices.grow(6);
+    index[0] = base;
+    index[1] = base + 1;
+    index[2] = base + 2;
+    index[3] = base;
+    index[4] = base + 2;
+    index[5] = base + 3;
     batch.indexCount += 6;
     batch.vertexCount += 4;
     ++_quads;
@@ -207,9 +245,10 @@ void DrawList::addTriangles(const Texture* texture, const Vertex* vertices, int 
     }
     DrawBatch& batch = batchFor(texture);
     const int base = int(_vertices.size());
-    _vertices.insert(_vertices.end(), vertices, vertices + vertexCount);
+    std::copy(vertices, vertices + vertexCount, _vertices.grow(size_t(vertexCount)));
+    int* out = _indices.grow(size_t(indexCount));
     for (int i = 0; i < indexCount; ++i) {
-        _indices.push_back(base + indices[i]);
+        out[i] = base + indices[i];
     }
     batch.indexCount += indexCount;
     batch.vertexCount += vertexCount;

@@ -17,6 +17,27 @@ uint64_t nextArrival() {
     return ++counter;
 }
 
+// parent * local, with a short path for the common case of two flat
+// transforms (6 useful numbers each instead of 16).
+void combine(Mat4& out, const Mat4& parent, const Mat4& local) {
+    if (!parent.isAffine2D() || !local.isAffine2D()) {
+        out = parent * local;
+        return;
+    }
+    const float* p = parent.m;
+    const float* l = local.m;
+    float* o = out.m;
+    o[0] = p[0] * l[0] + p[4] * l[1];
+    o[1] = p[1] * l[0] + p[5] * l[1];
+    o[4] = p[0] * l[4] + p[4] * l[5];
+    o[5] = p[1] * l[4] + p[5] * l[5];
+    o[12] = p[0] * l[12] + p[4] * l[13] + p[12];
+    o[13] = p[1] * l[12] + p[5] * l[13] + p[13];
+    o[10] = p[10] * l[10];
+    o[2] = o[3] = o[6] = o[7] = o[8] = o[9] = o[11] = o[14] = 0;
+    o[15] = 1;
+}
+
 bool drawsBefore(const Node* a, uint64_t arrivalA, const Node* b, uint64_t arrivalB) {
     if (a->getLocalZOrder() != b->getLocalZOrder()) {
         return a->getLocalZOrder() < b->getLocalZOrder();
@@ -402,7 +423,7 @@ void Node::visit(DrawList& list, const Mat4& parentToWorld, bool parentTransform
     }
     const bool changed = parentTransformChanged || _transformDirty;
     if (changed) {
-        _worldTransform = parentToWorld * updateLocalTransform();
+        combine(_worldTransform, parentToWorld, updateLocalTransform());
     }
     const Node* parent = _parent;
     _visitOpacity = (parent && parent->_cascadeOpacity)

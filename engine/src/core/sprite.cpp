@@ -1,6 +1,8 @@
 #include "engine/sprite.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "engine/draw_list.h"
 #include "engine/log.h"
@@ -102,6 +104,7 @@ void Sprite::setSpriteFrame(RefPtr<SpriteFrame> frame) {
     _quadOffset = Vec2((original.width - _rect.size.width) / 2 + frame->getOffset().x,
                        (original.height - _rect.size.height) / 2 + frame->getOffset().y);
     _frame = std::move(frame);
+    _quadDirty = true;
     setContentSize(original);
 }
 
@@ -123,52 +126,72 @@ void Sprite::setTextureRect(const Rect& rect) {
     _rect = rect;
     _rectRotated = false;
     _quadOffset = Vec2();
+    _quadDirty = true;
     setContentSize(rect.size);
 }
 
-void Sprite::draw(DrawList& list, const Mat4& nodeToWorld) {
+void Sprite::rebuildQuad() {
+    _quadDirty = false;
+    _quadTexture = _texture.get();
+    _quadTextureVersion = _texture ? _texture->getVersion() : 0;
+    _tiled = false;
     const float w = _rect.size.width, h = _rect.size.height;
-    if (w <= 0 || h <= 0) {
-        return;
-    }
-    const Color4B color(getVisitColor(), getVisitOpacity());
     const Vec2 o = _quadOffset;
+    _corners[0] = o;
+    _corners[1] = {o.x + w, o.y};
+    _corners[2] = {o.x + w, o.y + h};
+    _corners[3] = {o.x, o.y + h};
     if (!_texture) {
-        const Vec2 corners[4] = {o, {o.x + w, o.y}, {o.x + w, o.y + h}, {o.x, o.y + h}};
-        const Vec2 uvs[4] = {};
-        list.addQuad(nullptr, nodeToWorld, corners, uvs, color);
+        std::fill(std::begin(_uvs), std::end(_uvs), Vec2());
         return;
     }
     const float tw = float(_texture->getPixelsWide()), th = float(_texture->getPixelsHigh());
     const float x0 = _rect.origin.x, y0 = _rect.origin.y;
     if (_rectRotated) {
         // Stored turned clockwise: the region is h wide and w high.
-        const Vec2 corners[4] = {o, {o.x + w, o.y}, {o.x + w, o.y + h}, {o.x, o.y + h}};
-        const Vec2 uvs[4] = {{x0 / tw, y0 / th},
-                             {x0 / tw, (y0 + w) / th},
-                             {(x0 + h) / tw, (y0 + w) / th},
-                             {(x0 + h) / tw, y0 / th}};
-        list.addQuad(_texture.get(), nodeToWorld, corners, uvs, color);
+        _uvs[0] = {x0 / tw, y0 / th};
+        _uvs[1] = {x0 / tw, (y0 + w) / th};
+        _uvs[2] = {(x0 + h) / tw, (y0 + w) / th};
+        _uvs[3] = {(x0 + h) / tw, y0 / th};
         return;
     }
-
+    _uvs[0] = {x0 / tw, (y0 + h) / th};
+    _uvs[1] = {(x0 + w) / tw, (y0 + h) / th};
+    _uvs[2] = {(x0 + w) / tw, y0 / th};
+    _uvs[3] = {x0 / tw, y0 / th};
     const TextureParams& params = _texture->getTexParameters();
     const bool tileX = params.wrapS == TextureWrap::Repeat && (x0 < 0 || x0 + w > tw);
     const bool tileY = params.wrapT == TextureWrap::Repeat && (y0 < 0 || y0 + h > th);
-    const long tilesX = tileX ? long(std::floor((x0 + w) / tw) - std::floor(x0 / tw)) + 1 : 1;
-    const long tilesY = tileY ? long(std::floor((y0 + h) / th) - std::floor(y0 / th)) + 1 : 1;
-    if (tilesX * tilesY > kMaxTiles) {
-        const Vec2 corners[4] = {o, {o.x + w, o.y}, {o.x + w, o.y + h}, {o.x, o.y + h}};
-        const Vec2 uvs[4] = {{x0 / tw, (y0 + h) / th},
-                             {(x0 + w) / tw, (y0 + h) / th},
-                             {(x0 + w) / tw, y0 / th},
-                             {x0 / tw, y0 / th}};
-        list.addQuad(_texture.get(), nodeToWorld, corners, uvs, color);
+    const double tilesX = tileX ? std::floor((x0 + w) / tw) - std::floor(x0 / tw) + 1 : 1;
+    const double tilesY = tileY ? std::floor((y0 + h) / th) - std::floor(y0 / th) + 1 : 1;
+    _tiled = (tileX || tileY) && tilesX * tilesY <= double(kMaxTiles);
+}
+
+void Sprite::draw(DrawList& list, const Mat4& nodeToWorld) {
+    if (_rect.size.width <= 0 || _rect.size.height <= 0) {
         return;
     }
+    if (_quadDirty || _quadTexture != _texture.get() ||
+        (_texture && _texture->getVersion() != _quadTextureVersion)) {
+        rebuildQuad();
+    }
+    const Color4B color(getVisitColor(), getVisitOpacity());
+    if (_tiled) {
+        drawTiles(list, nodeToWorld, color);
+    } else {
+        list.addQuad(_texture.get(), nodeToWorld, _corners, _uvs, color);
+    }
+}
+
+void Sprite::drawTiles(DrawList& list, const Mat4& nodeToWorld, Color4B color) const {
     // Split the rectangle at the image's edges so that every piece maps into
     // the image: repeating then needs no renderer support. Texture y runs
     // down, node y up.
+    const float tw = float(_texture->getPixelsWide()), th = float(_texture->getPixelsHigh());
+    const float x0 = _rect.origin.x, y0 = _rect.origin.y, w = _rect.size.width, h = _rect.size.height;
+    const TextureParams& params = _texture->getTexParameters();
+    const bool tileX = params.wrapS == TextureWrap::Repeat, tileY = params.wrapT == TextureWrap::Repeat;
+    const Vec2 o = _quadOffset;
     for (float ty = y0; ty < y0 + h;) {
         const float tyEnd = tileY ? std::fmin((std::floor(ty / th) + 1) * th, y0 + h) : y0 + h;
         const float v0 = tileY ? (ty - std::floor(ty / th) * th) / th : ty / th;
