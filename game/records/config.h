@@ -6,12 +6,14 @@
 // (saves hand snapshots to workers, see records/save.h).
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "engine/animation.h"
 #include "records/crypto_num.h"
+#include "records/load_texture_info.h"
 #include "records/save_data.h"
 
 namespace engine {
@@ -112,4 +114,45 @@ public:
     // then back to where it was. Draws from lrand48.
     static void shakeNode(engine::Node* node, float duration, float step, float delay, float startAmplitude,
                           float endAmplitude);
+
+    // --- Textures, music and screen helpers (config_textures.cpp,
+    // config_music.cpp, config_screen_helpers.cpp) ----------------------------
+
+    // The seven atlases "plist/kelv1_atlas_0" ... "_6", none loaded, in
+    // loading order. Entries live for the whole run (loads keep pointers to
+    // them), so the list must not grow once loading has started.
+    static std::vector<LoadTextureInfo> textureList;
+    // Starts loading `info`'s image in the background. On the main thread,
+    // when it is in: the frames of its frame list are added (unless it is a
+    // plain image) and the texture cache lets go of the image, the loaded
+    // flag is set, and "CE_TEXTURE_LOADED" is dispatched, once per atlas,
+    // also when the image could not be loaded.
+    static void loadTexture(LoadTextureInfo& info);
+    // loadTexture for every entry of textureList, in order.
+    static void loadAllTexture();
+    // Every entry of textureList loaded (true for an empty list).
+    static bool isAllTextureLoaded();
+
+    // With music on: resumes the music when the audio engine reports it
+    // playing, else plays "sound/bgm.mp3" looped.
+    static void playBackgroundMusic();
+    // With music on: resumes the music.
+    static void resumeBackgroundMusic();
+    // Pauses the music when the audio engine reports it playing, whatever the
+    // switch says.
+    static void stopBackgroundMusic();
+
+    // Fades the screen in: a black sprite over the visible area, named
+    // "transition_fade_in", drawn above everything (global z 10000), fading
+    // out in 0.3 s and then removing itself. Does nothing while `node`
+    // already has one.
+    static void showTransition(engine::Node* node);
+    // Gives every button below (and including) `node` a touch handler that
+    // plays "sound/btn.mp3" when a touch ends inside it, replacing the
+    // button's earlier touch handler; click handlers stay.
+    static void addEffectToBtn(engine::Node* node);
+    // Calls `callback` on `node` and then, depth first, on every descendant:
+    // parents before children, children in drawing order. Children the
+    // callback adds are visited too.
+    static void visitNode(engine::Node* node, const std::function<void(engine::Node*)>& callback);
 };

@@ -1,0 +1,5 @@
+#include "host/callbacks.h"
+
+bool Callbacks::onAppExit() {
+    return false;
+}

@@ -1,0 +1,111 @@
+#include "screens/base_scene.h"
+
+#include "engine/sprite.h"
+#include "engine/stage.h"
+#include "engine/texture.h"
+#include "host/callbacks.h"
+#include "records/config.h"
+
+engine::Size BaseScene::_vsize;
+
+namespace {
+
+// Height at the bottom of the screen that only the background covers.
+constexpr float kLift = 100.0f;
+
+}  // namespace
+
+engine::RefPtr<engine::Scene> BaseScene::createScene() {
+    engine::RefPtr<engine::Scene> scene = engine::Scene::create();
+    engine::RefPtr<BaseScene> layer = create();
+    if (!scene || !layer) {
+        return nullptr;
+    }
+    scene->addChild(layer);
+    return scene;
+}
+
+bool BaseScene::init() {
+    if (!Layer::init()) {
+        return false;
+    }
+    const engine::Size visible = getStage()->getVisibleSize();
+    _vsize = engine::Size(visible.width, visible.height - kLift);
+    setPositionY(kLift);
+    createBackground();
+    _exitType = EXIT_ASK_HOST;
+    bindKeyBoardEvent();
+    bindBaseCustomEvent();
+    return true;
+}
+
+void BaseScene::onEnter() {
+    Layer::onEnter();
+    Config::showTransition(this);
+    Config::addEffectToBtn(this);
+}
+
+void BaseScene::onExit() {
+    Config::saveData();
+    Layer::onExit();
+}
+
+void BaseScene::createBackground() {
+    const engine::Size visible = getStage()->getVisibleSize();
+    const engine::Vec2 centre = convertToNodeSpace(engine::Vec2(visible.width / 2, visible.height / 2));
+
+    if (engine::RefPtr<engine::Sprite> back = engine::Sprite::create("local/kelv1_back0_0.png")) {
+        const engine::Size size = back->getContentSize();
+        back->setScale((visible.width + 50) / size.width, (visible.height + 100) / size.height);
+        back->setPosition(centre);
+        addChild(back, -100);
+    }
+    if (engine::RefPtr<engine::Sprite> pattern = engine::Sprite::create("local/kelv1_back1_0.png")) {
+        engine::TextureParams params;
+        params.minFilter = params.magFilter = engine::TextureFilter::Linear;
+        params.wrapS = params.wrapT = engine::TextureWrap::Repeat;
+        pattern->getTexture()->setTexParameters(params);
+        pattern->setTextureRect(engine::Rect(0, 0, visible.width, visible.height));
+        pattern->setPosition(centre);
+        pattern->setOpacity(64);
+        addChild(pattern, -99);
+    }
+}
+
+void BaseScene::bindKeyBoardEvent() {
+    engine::RefPtr<engine::KeyListener> listener = engine::KeyListener::create();
+    listener->onKeyReleased = [this](engine::KeyCode key) {
+        if (key == engine::KeyCode::Back || key == engine::KeyCode::Escape ||
+            key == engine::KeyCode::Return) {
+            onKeyExitReleased();
+        }
+    };
+    _keyListener = listener.get();
+    getStage()->getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, this);
+}
+
+void BaseScene::bindBaseCustomEvent() {
+    getStage()->getEventDispatcher().addEventListenerWithSceneGraphPriority(
+        engine::CustomListener::create("CE_COME_TO_BACKGROUND", [] { Config::saveData(); }), this);
+}
+
+void BaseScene::onKeyExitReleased() {
+    exit();
+}
+
+void BaseScene::exit() {
+    switch (_exitType) {
+        case EXIT_POP:
+            getStage()->popScene();
+            break;
+        case EXIT_ASK_HOST:
+            if (Callbacks::onAppExit()) {
+                getStage()->end();
+            }
+            break;
+        default:
+            // EXIT_ASK_QUIT and EXIT_ASK_RETURN open the question dialog, which
+            // comes with the dialogs.
+            break;
+    }
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+// BaseScene: the common base of the game's screens (a full-screen layer).
+// It gives every screen the two background images, the screen area
+// BaseScene::_vsize, the back-key behaviour and the saving of the records
+// whenever the screen is left or the application goes to the background.
+//
+// Layout: the layer sits 100 points up (position (0, 100)), so that the bottom
+// 100 points of the screen show only the background; screens lay their
+// content out inside _vsize, the visible size less those 100 points.
+//
+// Back key (the phone's back key, Escape and Return on a desktop keyboard):
+// onKeyExitReleased(), heard only while the screen is the running one.
+// Main thread only.
+
+#include <cstdint>
+#include <string>
+
+#include "engine/events.h"
+#include "engine/layer.h"
+#include "engine/scene.h"
+
+class BaseScene : public engine::Layer {
+public:
+    // What the back key does when no dialog is open.
+    enum ExitType : int32_t {
+        EXIT_ASK_HOST = 0,    // ask the host (Callbacks::onAppExit); the main menu
+        EXIT_POP = 1,         // back to the previous screen; the level map
+        EXIT_ASK_QUIT = 2,    // ask whether to leave the game
+        EXIT_ASK_RETURN = 3,  // ask whether to go back to the menu; the game scene
+    };
+
+    static engine::RefPtr<BaseScene> create() { return engine::createHelper<BaseScene>(); }
+    // A scene holding a plain base screen: the first screen until the main
+    // menu exists.
+    static engine::RefPtr<engine::Scene> createScene();
+
+    // Sets _vsize, lifts the layer by 100 points, adds the backgrounds, sets
+    // the exit kind to EXIT_ASK_HOST and installs the two listeners. Derived
+    // screens call it first and set their exit kind afterwards.
+    bool init() override;
+    // Fades the screen in and gives its buttons the click sound.
+    void onEnter() override;
+    // Saves the dirty records, then leaves.
+    void onExit() override;
+
+    // Adds the two background sprites: "local/kelv1_back0_0.png" stretched to
+    // (W + 50) x (H + 100) at z -100, and "local/kelv1_back1_0.png" tiled over
+    // W x H at its natural size with opacity 64 at z -99, both centred on the
+    // screen (W x H = the visible size). A missing image is skipped.
+    virtual void createBackground();
+    // The back-key action: closes the first open dialog, or calls exit().
+    virtual void onKeyExitReleased();
+
+    // Installs the back-key listener (scene-graph priority of this screen).
+    void bindKeyBoardEvent();
+    // Installs the listener of "CE_COME_TO_BACKGROUND", which saves the records.
+    void bindBaseCustomEvent();
+
+    // The back-key action when no dialog is open, by exit kind: EXIT_POP pops
+    // this screen; EXIT_ASK_HOST ends the application when
+    // Callbacks::onAppExit() answers true. The other kinds ask first.
+    void exit();
+
+    int32_t getExitType() const { return _exitType; }
+    void setExitType(int32_t type) { _exitType = type; }
+
+    // The visible size less 100 points of height, set each time a screen is
+    // made.
+    static engine::Size _vsize;
+
+protected:
+    int32_t _exitType = EXIT_ASK_HOST;
+    engine::KeyListener* _keyListener = nullptr;
+};
