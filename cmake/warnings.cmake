@@ -9,4 +9,9 @@ endif()
 if(KELVARA_SANITIZE)
   add_compile_options(-fsanitize=${KELVARA_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
   add_link_options(-fsanitize=${KELVARA_SANITIZE})
+  # GCC's sanitizer instrumentation makes its flow analysis report variables in
+  # library templates (std::regex, std::function) as maybe-uninitialized.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(kelvara_warnings INTERFACE -Wno-maybe-uninitialized)
+  endif()
 endif()
