@@ -72,6 +72,10 @@ SdlAudio::~SdlAudio() {
 
 bool SdlAudio::open() {
     std::lock_guard lock(mutex_);
+    if (active_.load() != nullptr) {
+        log("no sound: another SDL_mixer backend has the audio device");
+        return false;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         logf("no sound: the audio system cannot start (%s)", SDL_GetError());
         return false;
@@ -86,8 +90,7 @@ bool SdlAudio::open() {
         return false;
     }
     Mix_AllocateChannels(kChannels);
-    SdlAudio* expected = nullptr;
-    active_.compare_exchange_strong(expected, this);
+    active_.store(this);
     Mix_ChannelFinished(&SdlAudio::onChannelFinished);
     open_ = true;
     return true;

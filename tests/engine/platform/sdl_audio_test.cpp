@@ -118,6 +118,14 @@ TEST_F(SdlAudioTest, MusicPlaysPausesAndResumes) {
     EXPECT_FALSE(audio_->isMusicPlaying());
 }
 
+TEST_F(SdlAudioTest, OnlyOneBackendHoldsTheMixerAtATime) {
+    EXPECT_EQ(SdlAudio::create(), nullptr);
+    audio_->shutdown();
+    auto next = SdlAudio::create();
+    ASSERT_NE(next, nullptr) << "a shut-down backend must give the device back";
+    EXPECT_GT(next->playEffect(file("short.wav"), false, 1.0f, 0.0f, 1.0f), 0u);
+}
+
 TEST_F(SdlAudioTest, PlaysTheGamesMp3EffectsAndMusic) {
     const fs::path res = fs::path(KELVARA_BINARY_DIR) / "res" / "sound";
     if (!fs::exists(res / "btn.mp3") || !fs::exists(res / "bgm.mp3")) {

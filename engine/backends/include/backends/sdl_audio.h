@@ -30,7 +30,8 @@ class SdlAudio final : public AudioBackend {
 public:
     static constexpr int kChannels = 32;
 
-    // Null, after one log line, when no audio device can be opened.
+    // Null, after one log line, when no audio device can be opened, or when
+    // another SdlAudio has it open (SDL_mixer is one per process).
     static std::shared_ptr<SdlAudio> create();
 
     SdlAudio();
