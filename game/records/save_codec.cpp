@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "records/save.h"
 
@@ -43,7 +44,7 @@ void unmark(std::vector<uint8_t>& value) {
 // so a lying size never makes us allocate more than the stream really holds.
 bool inflateBounded(const uint8_t* in, std::size_t inSize, std::size_t limit, std::vector<uint8_t>& out) {
     z_stream stream{};
-    if (inflateInit(&stream) != Z_OK) {
+    if (inSize > std::numeric_limits<uInt>::max() || inflateInit(&stream) != Z_OK) {
         return false;
     }
     stream.next_in = const_cast<Bytef*>(in);
@@ -61,7 +62,8 @@ bool inflateBounded(const uint8_t* in, std::size_t inSize, std::size_t limit, st
             out.resize(std::min(capacity, out.size() * 2));
         }
         stream.next_out = out.data() + produced;
-        stream.avail_out = static_cast<uInt>(out.size() - produced);
+        stream.avail_out =
+            static_cast<uInt>(std::min<std::size_t>(out.size() - produced, std::numeric_limits<uInt>::max()));
         rc = inflate(&stream, Z_NO_FLUSH);
         produced = out.size() - stream.avail_out;
     }

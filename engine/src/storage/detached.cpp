@@ -52,25 +52,32 @@ void runGuarded(const std::function<void()>& task) {
     }
 }
 
-// Takes pending tasks one by one until none has come for kIdleLife.
+// Runs the first pending task outside the lock and counts it finished.
+void runFirstPending(Registry& r, std::unique_lock<std::mutex>& lock) {
+    std::function<void()> task = std::move(r.pending.front());
+    r.pending.pop_front();
+    lock.unlock();
+    runGuarded(task);
+    task = nullptr;  // captured state is released before the task counts as finished
+    lock.lock();
+    --r.inFlight;
+    r.finished.notify_all();
+}
+
+// Takes pending tasks one by one until none has come for kIdleLife. Tasks
+// queued in end-of-frame mode are left to the main thread.
 void workerLoop(Registry& r, std::list<Worker>::iterator self) {
+    auto hasWork = [&r] { return r.mode == DetachedMode::Threads && !r.pending.empty(); };
     std::unique_lock lock(r.mutex);
     for (;;) {
-        if (!r.pending.empty()) {
-            std::function<void()> task = std::move(r.pending.front());
-            r.pending.pop_front();
-            lock.unlock();
-            runGuarded(task);
-            task = nullptr;  // captured state is released before the task counts as finished
-            lock.lock();
-            --r.inFlight;
-            r.finished.notify_all();
+        if (hasWork()) {
+            runFirstPending(r, lock);
             continue;
         }
         ++r.idle;
-        const bool woken = r.work.wait_for(lock, kIdleLife, [&r] { return !r.pending.empty() || r.retire; });
+        r.work.wait_for(lock, kIdleLife, [&] { return hasWork() || r.retire; });
         --r.idle;
-        if (!woken || r.pending.empty()) {
+        if (!hasWork()) {
             break;
         }
     }
@@ -88,19 +95,6 @@ void reapEnded(Registry& r) {
         } else {
             ++it;
         }
-    }
-}
-
-void runQueued(Registry& r, std::unique_lock<std::mutex>& lock) {
-    while (!r.pending.empty()) {
-        std::function<void()> task = std::move(r.pending.front());
-        r.pending.pop_front();
-        lock.unlock();
-        runGuarded(task);
-        task = nullptr;
-        lock.lock();
-        --r.inFlight;
-        r.finished.notify_all();
     }
 }
 
@@ -142,8 +136,8 @@ void runDetached(std::function<void()> task) {
 void runPendingDetached() {
     Registry& r = registry();
     std::unique_lock lock(r.mutex);
-    if (r.mode == DetachedMode::EndOfFrame) {
-        runQueued(r, lock);
+    while (r.mode == DetachedMode::EndOfFrame && !r.pending.empty()) {
+        runFirstPending(r, lock);
     }
 }
 
