@@ -28,7 +28,8 @@ TEST_F(GameZoneTest, DenseBoardsOpenARegionAtOnceAndJumpToIt) {
         int cols, rows, mines;
         bool opens;
     } cases[] = {
-        {9, 9, 10, false}, {16, 16, 40, false}, {22, 22, 100, true}, {10, 10, 19, true}, {10, 10, 18, false},
+        {9, 9, 10, false},   {16, 16, 40, false}, {22, 22, 100, true}, {10, 10, 19, true},
+        {10, 10, 18, false}, {5, 5, 25, false},  // dense, but no two blank cells side by side
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.cols << "x" << c.rows << "/" << c.mines);
@@ -36,6 +37,7 @@ TEST_F(GameZoneTest, DenseBoardsOpenARegionAtOnceAndJumpToIt) {
             srand48(seed);
             zone->newGame(c.cols, c.rows, c.mines);
             EXPECT_EQ(countIn(S::OPEN) > 0, c.opens);
+            EXPECT_EQ(zone->isScheduled("delayAutoOpen"), c.opens);
             advance(0.5);
             EXPECT_TRUE(results.empty());
         }
