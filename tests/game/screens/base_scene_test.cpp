@@ -1,0 +1,136 @@
+// The screens' base: layout and backgrounds, the back key by exit kind, and
+// the saves when a screen is left or the application goes away.
+
+#include <gtest/gtest.h>
+
+#include "engine/sprite.h"
+#include "records/save.h"
+#include "screens/base_scene.h"
+#include "screens_fixture.h"
+
+namespace {
+
+class BaseSceneTest : public ScreensTest {
+protected:
+    void SetUp() override {
+        ScreensTest::SetUp();
+        useSharedCaches();
+    }
+
+    // Runs (or pushes) a scene holding a base screen of exit kind `type`.
+    BaseScene* show(int32_t type) {
+        engine::RefPtr<engine::Scene> scene = BaseScene::createScene();
+        auto* screen = dynamic_cast<BaseScene*>(scene->getChildren().front().get());
+        screen->setExitType(type);
+        harness.runScene(scene);
+        return screen;
+    }
+
+    static engine::Sprite* childAtZ(engine::Node* node, int z) {
+        for (const auto& child : node->getChildren()) {
+            if (child->getLocalZOrder() == z) {
+                return dynamic_cast<engine::Sprite*>(child.get());
+            }
+        }
+        return nullptr;
+    }
+
+    static engine::Vec2 worldCentre(engine::Node* node) {
+        return node->convertToWorldSpace(
+            {node->getContentSize().width / 2, node->getContentSize().height / 2});
+    }
+};
+
+TEST_F(BaseSceneTest, LiesOneHundredPointsUpOverTheTwoBackgrounds) {
+    BaseScene* screen = show(BaseScene::EXIT_ASK_HOST);
+    EXPECT_EQ(BaseScene::_vsize, engine::Size(720, 1180));
+    EXPECT_EQ(screen->getPosition(), engine::Vec2(0, 100));
+    EXPECT_EQ(screen->getExitType(), BaseScene::EXIT_ASK_HOST);
+
+    engine::Sprite* back = childAtZ(screen, -100);
+    ASSERT_NE(back, nullptr);
+    EXPECT_NEAR(back->getContentSize().width * back->getScaleX(), 770, 1e-3);
+    EXPECT_NEAR(back->getContentSize().height * back->getScaleY(), 1380, 1e-3);
+    EXPECT_EQ(worldCentre(back), engine::Vec2(360, 640));
+
+    engine::Sprite* pattern = childAtZ(screen, -99);
+    ASSERT_NE(pattern, nullptr);
+    ASSERT_NE(pattern->getTexture(), nullptr);
+    EXPECT_EQ(pattern->getTextureRect(), engine::Rect(0, 0, 720, 1280));
+    EXPECT_EQ(pattern->getScaleX(), 1.0f);
+    EXPECT_EQ(pattern->getOpacity(), 64);
+    EXPECT_EQ(pattern->getTexture()->getTexParameters().wrapS, engine::TextureWrap::Repeat);
+    EXPECT_EQ(pattern->getTexture()->getTexParameters().wrapT, engine::TextureWrap::Repeat);
+    EXPECT_EQ(pattern->getTexture()->getTexParameters().minFilter, engine::TextureFilter::Linear);
+    EXPECT_EQ(worldCentre(pattern), engine::Vec2(360, 640));
+}
+
+TEST_F(BaseSceneTest, BackEscapeAndReturnLeaveAScreenOfKindOneOtherKeysDoNot) {
+    show(BaseScene::EXIT_POP);
+    const struct {
+        engine::KeyCode key;
+        bool pops;
+    } cases[] = {
+        {engine::KeyCode::Back, true},   {engine::KeyCode::Escape, true},     {engine::KeyCode::Return, true},
+        {engine::KeyCode::Space, false}, {engine::KeyCode::Backspace, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.key));
+        BaseScene* top = show(BaseScene::EXIT_POP);
+        ASSERT_EQ(harness.stage().getSceneCount(), 2u);
+        harness.key(c.key);
+        harness.step();
+        EXPECT_EQ(harness.stage().getSceneCount(), c.pops ? 1u : 2u);
+        if (!c.pops) {
+            EXPECT_EQ(harness.stage().getRunningScene(), top->getScene());
+            harness.stage().popScene();
+            harness.step();
+        }
+    }
+}
+
+TEST_F(BaseSceneTest, OnlyTheRunningScreenHearsTheBackKey) {
+    BaseScene* below = show(BaseScene::EXIT_POP);
+    show(BaseScene::EXIT_POP);
+    harness.key(engine::KeyCode::Back);
+    harness.step();
+    EXPECT_EQ(harness.stage().getSceneCount(), 1u);
+    EXPECT_EQ(harness.stage().getRunningScene(), below->getScene());
+}
+
+TEST_F(BaseSceneTest, BackOnAScreenOfKindZeroAsksTheHostAndKeepsRunning) {
+    show(BaseScene::EXIT_ASK_HOST);
+    harness.key(engine::KeyCode::Back);
+    harness.step();
+    EXPECT_FALSE(harness.stage().hasEnded());
+    EXPECT_EQ(harness.stage().getSceneCount(), 1u);
+}
+
+TEST_F(BaseSceneTest, LeavingAScreenSavesTheDirtyRecords) {
+    show(BaseScene::EXIT_POP);
+    Config::gameSaveData.games[2] = 4;
+    Config::bGameSaveDirty = true;
+
+    // Covered by another screen: the base screen leaves the running scene.
+    harness.runScene(engine::Scene::create());
+
+    EXPECT_FALSE(Config::bGameSaveDirty);
+    ASSERT_TRUE(Save::waitForSaves(std::chrono::seconds(5)));
+    GameSaveData saved;
+    ASSERT_TRUE(Save::loadData(&saved, kGameSaveKey));
+    EXPECT_EQ(saved.games[2], 4);
+}
+
+TEST_F(BaseSceneTest, TheBackgroundEventSavesThroughTheRunningScreen) {
+    show(BaseScene::EXIT_POP);
+    Config::bLevelSaveDirty = true;
+    Config::levelUnlocked.set(9);
+    harness.stage().getEventDispatcher().dispatchCustomEvent("CE_COME_TO_BACKGROUND");
+    EXPECT_FALSE(Config::bLevelSaveDirty);
+    ASSERT_TRUE(Save::waitForSaves(std::chrono::seconds(5)));
+    CryptoNum saved;
+    ASSERT_TRUE(Save::loadData(&saved, kLevelUnlockedKey));
+    EXPECT_EQ(saved.get(), 9u);
+}
+
+}  // namespace
