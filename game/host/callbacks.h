@@ -1,5 +1,8 @@
 #pragma once
 
+#include "dialogs/msg_box.h"
+#include "engine/geometry.h"
+
 // Callbacks: the hooks through which screens and dialogs ask the host layer
 // for its services at fixed moments. Static functions, main thread only.
 class Callbacks {
@@ -8,4 +11,30 @@ public:
     // application; false keeps it running (the host shows its rating page
     // instead, once the host bridge is wired up).
     static bool onAppExit();
+
+    // ---- Game screen ------------------------------------------------------------
+    // The game screen was made.
+    static void onGameSceneEnter();
+    // Its return question / restart question starts opening.
+    static void onGameSceneExitMsgBoxOpen();
+    static void onGameSceneRestartGameMsgBoxOpen();
+    // A game ended and its records are updated, before the end animation.
+    static void onGameSceneGameOverBeforeAnimation();
+    // After the end animation, as the result dialog comes.
+    static void onGameSceneGameOverAfterAnimation();
+
+    // ---- Dialogs ------------------------------------------------------------------
+    // A dialog starts opening / has finished opening / starts closing / has
+    // finished closing / is destroyed.
+    static void onMsgBoxOpen(MsgBox::Type type);
+    static void onMsgBoxOpenFinished(MsgBox::Type type);
+    static void onMsgBoxClose(MsgBox::Type type);
+    static void onMsgBoxCloseFinished(MsgBox::Type type);
+    static void onMsgBoxDestory();
+    // A dialog with a box `boxHeight` points high asks for an in-dialog ad.
+    // Answers the placement in `mode` (0 none, 1 ad at the top, 3 ad at the
+    // bottom) and the ad's size in `adSize`.
+    static void onMsgBoxShowNativeAds(MsgBox::Type type, float boxHeight, int& mode, engine::Size& adSize);
+    // A dialog closes its in-dialog ad.
+    static void onCloseNativeAds();
 };

@@ -1,0 +1,59 @@
+#pragma once
+
+// Dialogs and screens as a player meets them: the headless harness with the
+// real platform services, the built atlases loaded up front, a settings store
+// of the test's own, and a plain base screen running (which sets the dialog
+// area BaseScene::_vsize to 720 x 1180).
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "../screens/screens_fixture.h"
+#include "engine/detached.h"
+#include "engine/frame_cache.h"
+#include "screens/base_scene.h"
+
+class DialogTest : public ScreensTest {
+protected:
+    void SetUp() override {
+        ScreensTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        useSharedCaches();
+        for (int i = 0; i < 7; ++i) {
+            ASSERT_TRUE(engine::FrameCache::shared().addSpriteFramesWithFile("plist/kelv1_atlas_" +
+                                                                             std::to_string(i) + ".plist"))
+                << "build the assets target first";
+        }
+    }
+    void TearDown() override {
+        engine::waitForDetached(std::chrono::seconds(5));
+        ScreensTest::TearDown();
+    }
+
+    // Runs a plain base screen and returns it: the parent of the dialogs.
+    BaseScene* runBaseScreen() {
+        engine::Scene* scene = harness.runScene(BaseScene::createScene());
+        return dynamic_cast<BaseScene*>(scene->getChildren().front().get());
+    }
+
+    // Sound effects played so far whose file name contains `part`, once the
+    // effect workers are done.
+    int effectsPlayed(const std::string& part) {
+        engine::waitForDetached(std::chrono::seconds(5));
+        int count = 0;
+        for (const std::string& path : audio->effectsPlayed()) {
+            count += path.find(part) != std::string::npos ? 1 : 0;
+        }
+        return count;
+    }
+
+    // World point of a node's centre.
+    static engine::Vec2 centreOf(const engine::Node* node) {
+        const engine::Size size = node->getContentSize();
+        return node->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
+    }
+};
