@@ -48,7 +48,8 @@ public:
     // Loads the three records (a record that fails to load keeps its initial
     // values), repairs negative counts and best times, forces both volumes to
     // 0.8 and hands them to the audio engine, and, when music is on, starts
-    // the music 1.2 s later (scheduler key "delayPlayBGM"). Once, at launch.
+    // the music 1.2 s later on the current stage's scheduler (one-shot key
+    // "delayPlayBGM"; nothing without a stage). Once, at launch.
     static void loadData();
     // Starts the saves of the dirty records and clears their flags.
     static void saveData();

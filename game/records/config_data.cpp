@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/audio.h"
+#include "engine/stage.h"
 #include "records/config.h"
 #include "records/save.h"
 
@@ -16,6 +17,7 @@ bool Config::bLevelSaveDirty = false;
 namespace {
 
 constexpr float kStartVolume = 0.8f;
+constexpr float kMusicStartDelay = 1.2f;  // seconds after loading
 
 void repair(GameSaveData& data) {
     for (int i = 0; i < 3; ++i) {
@@ -40,6 +42,13 @@ void Config::loadData() {
     gameSaveData.effectsVolume = kStartVolume;
     engine::Audio::shared().setBackgroundMusicVolume(gameSaveData.musicVolume);
     engine::Audio::shared().setEffectsVolume(gameSaveData.effectsVolume);
+
+    // Without a stage (a test of the records alone) there is no frame loop to start music in.
+    engine::Stage* stage = engine::Stage::current();
+    if (gameSaveData.musicOn && stage) {
+        stage->getScheduler().schedule([](float) { playBackgroundMusic(); }, &gameSaveData, 0.0f, 0,
+                                       kMusicStartDelay, false, "delayPlayBGM");
+    }
 }
 
 void Config::saveData() {

@@ -3,6 +3,8 @@
 #include <set>
 
 #include "engine/audio.h"
+#include "engine/files.h"
+#include "harness/harness.h"
 #include "minefield/level_data.h"
 #include "records_fixture.h"
 
@@ -65,6 +67,39 @@ TEST_F(RecordsTest, LoadingRepairsNegativesAndResetsVolumes) {
     EXPECT_EQ(data.wins[2], 4);
     EXPECT_EQ(data.games[1], 0);
     EXPECT_EQ(data.games[2], 6);
+}
+
+TEST_F(RecordsTest, LoadingSetsTheVolumesAndStartsTheMusicLater) {
+    for (bool musicOn : {true, false}) {
+        SCOPED_TRACE(musicOn ? "music on" : "music off");
+        resetRecords();
+        GameSaveData stored;
+        stored.musicOn = musicOn;
+        Save::saveData(&stored, kGameSaveKey);
+        ASSERT_TRUE(Save::waitForSaves(std::chrono::seconds(5)));
+        Harness harness;
+        auto audio = std::make_shared<engine::RecordingAudio>();
+        engine::installPlatform({nullptr, nullptr, audio});
+        engine::Audio::shared().reset();
+        engine::Files::shared().setAssetRoot(KELVARA_BINARY_DIR);
+        engine::Files::shared().addSearchPath("res");
+
+        Config::loadData();
+        std::vector<std::pair<engine::RecordingAudio::Call::Kind, float>> volumes;
+        for (const auto& call : audio->calls()) {
+            volumes.emplace_back(call.kind, call.volume);
+        }
+        using Kind = engine::RecordingAudio::Call::Kind;
+        EXPECT_EQ(volumes, (decltype(volumes){{Kind::MusicVolume, 0.8f}, {Kind::EffectsVolume, 0.8f}}));
+        harness.advance(1.15);
+        EXPECT_EQ(audio->currentMusic(), "");
+        harness.advance(0.1);
+        EXPECT_EQ(audio->currentMusic().ends_with("res/sound/bgm.mp3"), musicOn) << audio->currentMusic();
+
+        engine::Files::shared().reset();
+        engine::Audio::shared().reset();
+        engine::resetPlatform();
+    }
 }
 
 TEST_F(RecordsTest, FindAndAddLevelRecords) {
