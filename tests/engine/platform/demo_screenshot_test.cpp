@@ -5,11 +5,14 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -110,6 +113,35 @@ TEST_F(DemoScreenshotTest, HeadlessFrameAtOneSecondShowsTheDemoScene) {
 
     // The atlases loaded: the nine-slice dialog panel is not sky.
     EXPECT_GT(distance(probe(s, {190, 620}), kDemoSky), 40);
+}
+
+TEST_F(DemoScreenshotTest, HelpVersionAndBadArgumentsAnswerOnTheRightStream) {
+    auto run = [&](const std::string& args, std::string& out, std::string& err) {
+        const fs::path o = dir_ / "out.txt";
+        const fs::path e = dir_ / "err.txt";
+        const std::string command =
+            "'" + kProgram + "' " + args + " > '" + o.string() + "' 2> '" + e.string() + "'";
+        const int status = std::system(command.c_str());
+        auto slurp = [](const fs::path& p) {
+            std::ifstream in(p);
+            return std::string(std::istreambuf_iterator<char>(in), {});
+        };
+        out = slurp(o);
+        err = slurp(e);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    std::string out;
+    std::string err;
+    EXPECT_EQ(run("--help", out, err), 0);
+    EXPECT_NE(out.find("--screenshot FILE"), std::string::npos);
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(run("--version", out, err), 0);
+    EXPECT_EQ(out.rfind("kelvara ", 0), 0u) << out;
+    EXPECT_EQ(run("--scale 9", out, err), 2);
+    EXPECT_EQ(out, "");
+    EXPECT_NE(err.find("--scale"), std::string::npos);
+    EXPECT_EQ(run("--headless --screenshot /no/such/dir/shot.png", out, err), 1);
+    EXPECT_NE(err.find("/no/such/dir/shot.png"), std::string::npos) << err;
 }
 
 TEST_F(DemoScreenshotTest, DesktopWindowUnderXvfbShowsTheSamePicture) {
