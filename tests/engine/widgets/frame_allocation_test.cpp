@@ -1,49 +1,20 @@
-// Widgets in steady state add no heap allocation to a frame: this program
-// counts every operator new. AddressSanitizer provides operator new itself
-// (and checks new/delete pairs through it), so under it the count is not
-// taken and the test is skipped.
+// Widgets in steady state add no heap allocation to a frame.
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "engine/button.h"
 #include "engine/scroll_view.h"
+#include "support/allocation_counter.h"
 #include "widget_stage.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}  // namespace
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kCounting = false;
-#else
-constexpr bool kCounting = true;
-
-void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-#endif
 
 namespace {
 
 using engine::RefPtr;
 
 TEST(WidgetFrames, GlidingScrollViewWithButtonsAndImagesAllocatesNothingPerFrame) {
-    if (!kCounting) {
+    if (!allocation_counter::available()) {
         GTEST_SKIP() << "allocations are not counted under AddressSanitizer";
     }
     widget_test::WidgetStage s;
@@ -72,12 +43,12 @@ TEST(WidgetFrames, GlidingScrollViewWithButtonsAndImagesAllocatesNothingPerFrame
     ASSERT_TRUE(view->isAutoScrolling());
     ASSERT_TRUE(view->getVerticalScrollBar()->isVisible());
 
-    const long before = gAllocations.load();
+    const long before = allocation_counter::count();
     ASSERT_GT(before, 0);  // the counting operator new is the one in use
     for (int i = 0; i < 20; ++i) {
         s.step();
     }
-    EXPECT_EQ(gAllocations.load() - before, 0);
+    EXPECT_EQ(allocation_counter::count() - before, 0);
     EXPECT_TRUE(view->isAutoScrolling());
 }
 
