@@ -94,8 +94,10 @@ public:
     virtual bool hasView() const = 0;
     virtual void setTitle(std::string_view title) = 0;
 
-    // The drawable size in pixels (on a high-DPI screen larger than the
-    // window size in screen coordinates); 0 x 0 without a view.
+    // The size in pixels of the game's frame: the drawable size (on a
+    // high-DPI screen larger than the window size in screen coordinates), or
+    // the letterboxed box inside it when the window has another shape;
+    // 0 x 0 without a view.
     virtual int frameWidth() const = 0;
     virtual int frameHeight() const = 0;
 
@@ -113,8 +115,8 @@ public:
     // Monotonic time in seconds. The headless front end keeps a virtual clock
     // that advances by exactly one frame interval per frame.
     virtual double now() const = 0;
-    // Waits until now() >= `time` without spinning. Returns at once when the
-    // presentation already waited for the display (vsync) or when headless.
+    // Waits until now() >= `time` without spinning: the desktop sleeps what
+    // vsync has not already waited; the headless front end moves its clock.
     virtual void waitUntil(double time) = 0;
 };
 
@@ -127,20 +129,22 @@ public:
 //
 // run(): installs this object as the current application, gives the stage
 // the shared TextureCache and FrameCache as its sprite sources (unless it has
-// some already), calls
-// applicationDidFinishLaunching() (which normally creates the view through
-// createView() and runs the first scene), opens a default view if it did
-// not, and then drives the stage frame by frame until Stage::end() is called
-// or the window closes:
+// some already), calls applicationDidFinishLaunching() (which normally
+// creates the view through createView() and runs the first scene), opens a
+// default view if it did not, and then drives the stage frame by frame until
+// Stage::end() is called or the window closes:
 //   1. poll the front end (input is queued on the stage; focus lost or
 //      minimised calls applicationDidEnterBackground(), back again
 //      applicationWillEnterForeground(), each once per change);
 //   2. Stage::step(dt) with dt the time since the previous step (the fixed
 //      frame interval on the headless front end), limited to 0.25 s so that
-//      a long stall does not jump the game's animations;
+//      a long stall does not jump the game's animations; the first frame,
+//      and the first after returning to the foreground, get dt = 0;
 //   3. present the draw list, and take the screenshot when one was asked for
 //      and its time has come (then end);
 //   4. wait for the next frame interval (vsync or sleep, never spinning).
+// At the end it waits up to 3 s for detached work under way (record saves),
+// joins the texture loader thread and shuts the audio down.
 // While the stage's frame loop is stopped (Stage::stopAnimation) the loop only
 // waits for window events, so a background application uses no processor.
 class Application {
