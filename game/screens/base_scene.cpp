@@ -1,5 +1,6 @@
 #include "screens/base_scene.h"
 
+#include "dialogs/msg_box.h"
 #include "engine/sprite.h"
 #include "engine/stage.h"
 #include "engine/texture.h"
@@ -43,6 +44,11 @@ void BaseScene::onEnter() {
     Layer::onEnter();
     Config::showTransition(this);
     Config::addEffectToBtn(this);
+    // The fade's centre was found through this layer's transform before the
+    // layer was first drawn, which leaves the engine's cached world
+    // transform looking current; marking the position changed makes the
+    // next draw place the layer and its children where they are.
+    setPosition(getPosition());
 }
 
 void BaseScene::onExit() {
@@ -89,7 +95,31 @@ void BaseScene::bindBaseCustomEvent() {
         engine::CustomListener::create("CE_COME_TO_BACKGROUND", [] { Config::saveData(); }), this);
 }
 
+MsgBox* BaseScene::getMsgBoxByName(const std::string& name) const {
+    for (MsgBox* dialog : _msgBoxList) {
+        if (dialog->getName() == name) {
+            return dialog;
+        }
+    }
+    return nullptr;
+}
+
+void BaseScene::addMsgBox(engine::RefPtr<MsgBox> dialog) {
+    if (!dialog) {
+        return;
+    }
+    _msgBoxList.push_back(dialog.get());
+    const int z = dialog->getLocalZOrder();
+    addChild(std::move(dialog), z);
+}
+
 void BaseScene::onKeyExitReleased() {
+    for (MsgBox* dialog : _msgBoxList) {
+        if (!dialog->isClosed()) {
+            dialog->close(true);
+            return;
+        }
+    }
     exit();
 }
 

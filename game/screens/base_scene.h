@@ -15,10 +15,13 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/events.h"
 #include "engine/layer.h"
 #include "engine/scene.h"
+
+class MsgBox;
 
 class BaseScene : public engine::Layer {
 public:
@@ -49,7 +52,8 @@ public:
     // W x H at its natural size with opacity 64 at z -99, both centred on the
     // screen (W x H = the visible size). A missing image is skipped.
     virtual void createBackground();
-    // The back-key action: closes the first open dialog, or calls exit().
+    // The back-key action: closes (animated) the first dialog of the dialog
+    // list that is not closed; with every dialog closed, exit().
     virtual void onKeyExitReleased();
 
     // Installs the back-key listener (scene-graph priority of this screen).
@@ -62,6 +66,13 @@ public:
     // Callbacks::onAppExit() answers true. The other kinds ask first.
     void exit();
 
+    // The first dialog of the dialog list whose node name is `name` (byte for
+    // byte), or null.
+    MsgBox* getMsgBoxByName(const std::string& name) const;
+    // Adds `dialog` as a child (at the local z-order it has) and appends it
+    // to the dialog list.
+    void addMsgBox(engine::RefPtr<MsgBox> dialog);
+
     int32_t getExitType() const { return _exitType; }
     void setExitType(int32_t type) { _exitType = type; }
 
@@ -70,6 +81,9 @@ public:
     static engine::Size _vsize;
 
 protected:
+    // Every dialog this screen made, in the order made. The dialogs are also
+    // children of the screen, which owns them (see addMsgBox).
+    std::vector<MsgBox*> _msgBoxList;
     int32_t _exitType = EXIT_ASK_HOST;
     engine::KeyListener* _keyListener = nullptr;
 };

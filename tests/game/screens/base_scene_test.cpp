@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "dialogs/yes_or_no_msg_box.h"
+#include "engine/draw_list.h"
 #include "engine/sprite.h"
 #include "records/save.h"
 #include "screens/base_scene.h"
@@ -65,6 +69,37 @@ TEST_F(BaseSceneTest, LiesOneHundredPointsUpOverTheTwoBackgrounds) {
     EXPECT_EQ(worldCentre(pattern), engine::Vec2(360, 640));
 }
 
+// Pixel bounds (y down) of what a batch of the frame draws.
+engine::Rect drawnBounds(const engine::DrawList& list, const engine::DrawBatch& batch) {
+    float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
+    for (int i = batch.firstVertex; i < batch.firstVertex + batch.vertexCount; ++i) {
+        const engine::Vertex& v = list.vertices()[i];
+        minX = std::min(minX, v.x), maxX = std::max(maxX, v.x);
+        minY = std::min(minY, v.y), maxY = std::max(maxY, v.y);
+    }
+    return {minX, minY, maxX - minX, maxY - minY};
+}
+
+TEST_F(BaseSceneTest, TheBackgroundsAreDrawnWhereTheyArePlaced) {
+    BaseScene* screen = show(BaseScene::EXIT_ASK_HOST);
+    harness.advance(0.5);  // past the fade-in
+    const engine::DrawList& list = harness.drawList();
+    const auto batchOf = [&](int z) -> const engine::DrawBatch* {
+        for (const engine::DrawBatch& batch : list.batches()) {
+            if (batch.texture == childAtZ(screen, z)->getTexture()) {
+                return &batch;
+            }
+        }
+        return nullptr;
+    };
+    // 360 x 640 pixels: the sky overlaps the frame by 25 x 50 points on each
+    // side; the pattern covers it exactly, even though the layer is lifted.
+    ASSERT_NE(batchOf(-100), nullptr);
+    EXPECT_EQ(drawnBounds(list, *batchOf(-100)), engine::Rect(-12.5f, -25, 385, 690));
+    ASSERT_NE(batchOf(-99), nullptr);
+    EXPECT_EQ(drawnBounds(list, *batchOf(-99)), engine::Rect(0, 0, 360, 640));
+}
+
 TEST_F(BaseSceneTest, BackEscapeAndReturnLeaveAScreenOfKindOneOtherKeysDoNot) {
     show(BaseScene::EXIT_POP);
     const struct {
@@ -96,6 +131,39 @@ TEST_F(BaseSceneTest, OnlyTheRunningScreenHearsTheBackKey) {
     harness.step();
     EXPECT_EQ(harness.stage().getSceneCount(), 1u);
     EXPECT_EQ(harness.stage().getRunningScene(), below->getScene());
+}
+
+TEST_F(BaseSceneTest, TheBackKeyClosesTheFirstOpenDialogBeforeLeaving) {
+    show(BaseScene::EXIT_POP);
+    BaseScene* screen = show(BaseScene::EXIT_POP);
+    // The dialogs are drawn from the atlases.
+    Config::loadAllTexture();
+    engine::TextureCache::shared().waitForLoader();
+    harness.step();
+    engine::RefPtr<YesOrNoMsgBox> first = YesOrNoMsgBox::create();
+    engine::RefPtr<YesOrNoMsgBox> second = YesOrNoMsgBox::create();
+    ASSERT_TRUE(first && second);
+    first->setName("first");
+    second->setName("second");
+    const int dialogZ = first->getLocalZOrder();
+    ASSERT_NE(dialogZ, 0);
+    screen->addMsgBox(first);
+    screen->addMsgBox(second);
+    EXPECT_EQ(first->getParent(), screen);
+    EXPECT_EQ(first->getLocalZOrder(), dialogZ);  // still above the screen's content
+    EXPECT_EQ(screen->getMsgBoxByName("second"), second.get());
+    EXPECT_EQ(screen->getMsgBoxByName("Second"), nullptr);
+    second->open(false);
+    harness.advance(1.0);
+
+    harness.key(engine::KeyCode::Back);
+    harness.advance(1.0);
+    EXPECT_TRUE(second->isClosed());
+    EXPECT_EQ(harness.stage().getSceneCount(), 2u);
+
+    harness.key(engine::KeyCode::Back);
+    harness.step();
+    EXPECT_EQ(harness.stage().getSceneCount(), 1u);
 }
 
 TEST_F(BaseSceneTest, BackOnAScreenOfKindZeroAsksTheHostAndKeepsRunning) {

@@ -81,3 +81,10 @@ protected:
     std::shared_ptr<engine::RecordingAudio> audio;
     Harness harness;
 };
+
+namespace engine {
+// Readable failures for rectangles.
+inline void PrintTo(const Rect& r, std::ostream* os) {
+    *os << "(" << r.origin.x << ", " << r.origin.y << ", " << r.size.width << " x " << r.size.height << ")";
+}
+}  // namespace engine
