@@ -28,7 +28,8 @@ public:
     ActionManager& operator=(const ActionManager&) = delete;
 
     // Starts `action` on `target` (both non-null) and keeps a reference.
-    void addAction(RefPtr<Action> action, Node* target);
+    // Refuses (false, logged) an action that already runs on a node.
+    bool addAction(RefPtr<Action> action, Node* target);
     // Stops and drops actions. Their stop() runs at once.
     void removeAction(Action* action);
     void removeActionByTag(int tag, Node* target);

@@ -401,7 +401,7 @@ protected:
     RefPtr<FiniteTimeAction> _inner;
 };
 
-// t^(1 / rate): fast start, slow end for rate > 1.
+// t^(1 / rate): fast start, slow end for rate > 1 (a rate <= 0 is linear).
 class EaseOut : public EaseAction {
 public:
     // Null for a null action.

@@ -223,7 +223,8 @@ public:
     virtual void visit(DrawList& list, const Mat4& parentToWorld, bool parentTransformChanged);
 
     // ---- Actions --------------------------------------------------------------
-    // Starts the action on this node and returns it (non-owning). It advances
+    // Starts the action on this node and returns it (non-owning), or null
+    // for a null action or one already running on a node. It advances
     // from the next action step of the stage: every step while the node runs
     // and is not paused.
     Action* runAction(RefPtr<Action> action);

@@ -99,7 +99,9 @@ public:
     // On by default, so the desktop plays like a phone.
     void setMouseEmulatesTouch(bool on) { _mouseTouch = on; }
 
-    // One frame of `dt` seconds (see the top of this file).
+    // One frame of `dt` seconds (see the top of this file). A negative or
+    // non-finite dt counts as 0 (logged), so that a clock glitch cannot
+    // poison every timer and action.
     void step(float dt);
     uint64_t getFrameCount() const { return _frames; }
     // Sum of the dt of all steps that ran.

@@ -13,19 +13,20 @@ ActionManager::~ActionManager() {
     }
 }
 
-void ActionManager::addAction(RefPtr<Action> action, Node* target) {
+bool ActionManager::addAction(RefPtr<Action> action, Node* target) {
     if (!action || !target) {
         log("ActionManager: null action or target ignored");
-        return;
+        return false;
     }
     if (action->getTarget()) {
         log("ActionManager: the action already runs on a node; make a new one");
-        return;
+        return false;
     }
     action->startWithTarget(target);
     ++target->_actionCount;
     ++_live;
     _entries.push_back(Entry{std::move(action), target, false});
+    return true;
 }
 
 void ActionManager::markDead(Entry& entry) {

@@ -39,7 +39,7 @@ RefPtr<EaseOut> EaseOut::create(RefPtr<FiniteTimeAction> action, float rate) {
 }
 
 float EaseOut::ease(float t) const {
-    return _rate != 0 ? std::pow(t, 1.0f / _rate) : t;
+    return _rate > 0 ? std::pow(t, 1.0f / _rate) : t;
 }
 
 RefPtr<ElasticOut> ElasticOut::create(RefPtr<FiniteTimeAction> action, float period) {

@@ -54,8 +54,10 @@ void DrawList::pushClip(const Mat4& nodeToWorld, const Rect& rect) {
         minY = std::min(minY, c.y);
         maxY = std::max(maxY, c.y);
     }
-    int x0 = int(std::floor(minX)), y0 = int(std::floor(minY));
-    int x1 = int(std::ceil(maxX)), y1 = int(std::ceil(maxY));
+    // Clamped to the frame before converting: a projection can give any float.
+    auto toPixel = [](float v, float limit) { return int(std::clamp(v, 0.0f, limit)); };
+    int x0 = toPixel(std::floor(minX), _frame.width), y0 = toPixel(std::floor(minY), _frame.height);
+    int x1 = toPixel(std::ceil(maxX), _frame.width), y1 = toPixel(std::ceil(maxY), _frame.height);
     if (!_clipStack.empty()) {
         const ClipRect& outer = _clips[size_t(_clipStack.back())];
         x0 = std::max(x0, outer.x);
@@ -200,7 +202,9 @@ bool DrawList::addQuad(const Texture* texture, const Mat4& m, const Vec2 corners
     const float maxX = std::max(std::max(sx[0], sx[1]), std::max(sx[2], sx[3]));
     const float minY = std::min(std::min(sy[0], sy[1]), std::min(sy[2], sy[3]));
     const float maxY = std::max(std::max(sy[0], sy[1]), std::max(sy[2], sy[3]));
-    if (outsideView(minX, minY, maxX, maxY)) {
+    // The span test also fails for NaN and infinite corners (a degenerate
+    // projection), which are culled like quads off screen.
+    if (!(maxX - minX < 1e7f && maxY - minY < 1e7f) || outsideView(minX, minY, maxX, maxY)) {
         ++_culled;
         return false;
     }

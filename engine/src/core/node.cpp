@@ -168,9 +168,11 @@ void Node::addChildWith(RefPtr<Node> child, int localZOrder, int tag, const std:
         logf("addChild: node '%s' already has a parent", child->_name.c_str());
         return;
     }
-    if (child.get() == this) {
-        log("addChild: a node cannot be its own child");
-        return;
+    for (const Node* n = this; n; n = n->_parent) {
+        if (n == child.get()) {
+            log("addChild: a node cannot be added below itself");
+            return;
+        }
     }
     if (tag != kInvalidTag) {
         child->_tag = tag;
@@ -460,8 +462,7 @@ Action* Node::runAction(RefPtr<Action> action) {
         return nullptr;
     }
     Action* raw = action.get();
-    _stage->getActionManager().addAction(std::move(action), this);
-    return raw;
+    return _stage->getActionManager().addAction(std::move(action), this) ? raw : nullptr;
 }
 
 void Node::stopAllActions() {

@@ -155,6 +155,10 @@ void Stage::step(float dt) {
     if (!_animating) {
         return;
     }
+    if (!(dt >= 0) || !std::isfinite(dt)) {
+        logf("Stage: frame time %g treated as 0", double(dt));
+        dt = 0;
+    }
     runMainThreadTasks();  // completions of background work (texture loads)
     applySceneChange();
     dispatchInput();
@@ -186,7 +190,13 @@ void Stage::dispatchTouchPhase(InputEvent::Type type, int id, Vec2 pixels) {
     _touchBatch.clear();
     if (type == InputEvent::Type::TouchBegan) {
         Touch* touch = findTouch(id);
-        if (!touch) {
+        if (touch) {
+            // A new touch on an id still down: the backend lost its end.
+            // Cancel the old one so that its claimers let go.
+            _touchBatch.push_back(touch);
+            _dispatcher.dispatchTouches(InputEvent::Type::TouchCancelled, _touchBatch);
+            _touchBatch.clear();
+        } else {
             auto free =
                 std::find_if(_touches.begin(), _touches.end(), [](const TouchSlot& s) { return !s.active; });
             if (free == _touches.end()) {

@@ -205,6 +205,16 @@ TEST_F(EventsFixture, KeysAndCustomEventsByName) {
     EXPECT_EQ(heard, "ab");
 }
 
+TEST_F(EventsFixture, ABeganOnAnIdStillDownCancelsTheOldTouchFirst) {
+    Node* node = addNode(0, "node");
+    TouchListener* l = listen(node, "T", true, false);
+    l->onTouchCancelled = [this](Touch*) { log += "Tc "; };
+    h.fingerDown(3, {10, 10});
+    h.fingerDown(3, {20, 20});  // the backend lost the first touch's end
+    h.fingerUp(3, {20, 20});
+    EXPECT_EQ(log, "Tb Tc Tb Te ");
+}
+
 TEST_F(EventsFixture, TouchLocationsAreInDesignCoordinates) {
     Node* node = addNode(0, "node");
     Vec2 start, end;

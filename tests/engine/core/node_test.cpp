@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -55,7 +56,13 @@ TEST(Ownership, AChildWithAParentIsRefused) {
     EXPECT_EQ(child->getParent(), a.get());
     EXPECT_EQ(b->getChildrenCount(), 0u);
     a->addChild(a);
+    child->addChild(a);  // would close a loop
     EXPECT_EQ(a->getChildrenCount(), 1u);
+    EXPECT_EQ(child->getChildrenCount(), 0u);
+    EXPECT_EQ(a->runAction(nullptr), nullptr);
+    auto move = MoveTo::create(1, Vec2());
+    EXPECT_NE(a->runAction(move), nullptr);
+    EXPECT_EQ(b->runAction(move), nullptr) << "an action runs on one node at a time";
 }
 
 TEST(Conversion, WorldAndNodeSpaceWithAnchorScaleAndRotation) {
@@ -189,6 +196,17 @@ TEST(Stage, StoppedFrameLoopTicksNothingAndDropsInput) {
     h.step();
     EXPECT_EQ(touches, 0) << "a tap while stopped does not land later";
     EXPECT_EQ(ticks, 1);
+}
+
+TEST(Stage, ABadFrameTimeCountsAsZero) {
+    Harness h;
+    Scene* scene = h.runScene(Scene::create());
+    int runs = 0;
+    scene->schedule([&](float) { ++runs; }, 0.1f, "tick");
+    h.stage().step(std::numeric_limits<float>::quiet_NaN());
+    h.stage().step(-1);
+    h.advance(0.1);
+    EXPECT_EQ(runs, 1) << "timers still count after the bad frames";
 }
 
 TEST(Stage, SeveralStagesKeepTheirNodesApart) {
