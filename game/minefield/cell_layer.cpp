@@ -15,17 +15,17 @@ constexpr float kCellUnits = 64.0f;
 
 int CellLayer::marginCells() {
     // Explosions keep their own size inside a cell (the layer's units), so
-    // the margin does not depend on the zoom.
-    static int margin = 0;
-    if (margin == 0) {
+    // the margin does not depend on the zoom. Without the explosion frames a
+    // cell's own size stands in.
+    if (_margin == 0) {
         float half = kCellUnits;
         if (engine::RefPtr<engine::Animation> explosion = GameCell::getExplosionAnimation()) {
             const engine::Size size = explosion->getFrames().front()->getOriginalSize();
             half = std::max(size.width, size.height) / 2;
         }
-        margin = int(std::ceil(half / kCellUnits)) + 1;
+        _margin = int(std::ceil(half / kCellUnits)) + 1;
     }
-    return margin;
+    return _margin;
 }
 
 void CellLayer::visit(engine::DrawList& list, const engine::Mat4& parentToWorld,

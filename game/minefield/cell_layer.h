@@ -23,8 +23,10 @@ public:
                bool parentTransformChanged) override;
 
 private:
-    // Cells around the visible ones that are still drawn.
-    static int marginCells();
+    // Cells around the visible ones that are still drawn; found at the
+    // first visit.
+    int marginCells();
 
     const GameSheet* _sheet = nullptr;
+    int _margin = 0;
 };
