@@ -100,6 +100,7 @@ TEST_F(StoreTest, MissingDirectoriesAreCreatedPrivate) {
 // Where the process-wide store lives, by what is set. Each row sets the
 // environment from scratch; "@" stands for the test's temporary directory.
 TEST_F(StoreTest, DataDirectoryPrecedence) {
+    const SavedEnvironment restore({"KELVARA_DATA_DIR", "XDG_DATA_HOME", "HOME"});
     struct Row {
         const char* flag;
         const char* kelvaraDir;

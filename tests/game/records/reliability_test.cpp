@@ -259,60 +259,48 @@ TEST_F(RecordsTest, FailedSaveKeepsTheOldValueAndTheNextOneSucceeds) {
 
 // --- Data directories ------------------------------------------------------
 
-// Loads the records and saves them again; answers what went wrong ("" when
-// the game started on its defaults with `expectedLines` log lines).
-std::string startsOnDefaults(StoreTest& test, std::size_t expectedLines,
-                             const std::function<std::vector<std::string>()>& logLines) {
-    (void)test;
-    resetRecords();
-    Config::loadData();
-    const GameSaveData defaults;
-    std::string wrong;
-    if (std::memcmp(&Config::gameSaveData, &defaults, sizeof defaults) != 0) {
-        wrong += "settings are not the defaults; ";
-    }
-    if (!Config::levelSaveData.empty() || Config::levelUnlocked.get() != 1) {
-        wrong += "level records are not the defaults; ";
-    }
-    Config::bGameSaveDirty = Config::bLevelSaveDirty = true;
-    Config::saveData();
-    if (!Save::waitForSaves(10s)) {
-        wrong += "saves hang; ";
-    }
-    const auto lines = problems(logLines());
-    if (lines.size() != expectedLines) {
-        wrong += std::to_string(lines.size()) + " log lines:";
-        for (const auto& line : lines) {
-            wrong += " [" + line + "]";
-        }
-    }
-    return wrong;
-}
-
 class DataDirectoryTest : public RecordsTest {
 protected:
     void SetUp() override {
         RecordsTest::SetUp();
-        for (const char* name : kVariables) {
-            const char* value = std::getenv(name);
-            saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+        for (const char* name : {"KELVARA_DATA_DIR", "XDG_DATA_HOME", "HOME"}) {
             ::unsetenv(name);
         }
         engine::SettingsStore::setDataDirectory("");
     }
-    void TearDown() override {
-        for (const auto& [name, value] : saved_) {
-            value ? ::setenv(name, value->c_str(), 1) : ::unsetenv(name);
-        }
-        RecordsTest::TearDown();
-    }
+
+    // Loads the records and saves them again; answers what went wrong (""
+    // when the game started on its defaults with `expectedLines` log lines).
     std::string startsOnDefaults(std::size_t expectedLines) {
-        return ::startsOnDefaults(*this, expectedLines, [this] { return logLines(); });
+        resetRecords();
+        Config::loadData();
+        const GameSaveData defaults;
+        std::string wrong;
+        if (std::memcmp(&Config::gameSaveData, &defaults, sizeof defaults) != 0) {
+            wrong += "settings are not the defaults; ";
+        }
+        if (!Config::levelSaveData.empty() || Config::levelUnlocked.get() != 1) {
+            wrong += "level records are not the defaults; ";
+        }
+        Config::bGameSaveDirty = Config::bLevelSaveDirty = true;
+        Config::saveData();
+        if (!Save::waitForSaves(10s)) {
+            wrong += "saves hang; ";
+        }
+        const auto lines = problems(logLines());
+        if (lines.size() != expectedLines) {
+            wrong += std::to_string(lines.size()) + " log lines:";
+            for (const auto& line : lines) {
+                wrong += " [" + line + "]";
+            }
+        }
+        return wrong;
     }
     std::string path(const char* relative) const { return (dir_ / relative).string(); }
 
-    static constexpr const char* kVariables[] = {"KELVARA_DATA_DIR", "XDG_DATA_HOME", "HOME"};
-    std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
+private:
+    // Declared before SetUp changes anything, gone after TearDown.
+    SavedEnvironment restore_{"KELVARA_DATA_DIR", "XDG_DATA_HOME", "HOME"};
 };
 
 TEST_F(DataDirectoryTest, EveryKindOfDirectoryStartsTheGame) {
