@@ -1,6 +1,8 @@
-#include <charconv>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <utility>
 
 #include "engine/application.h"
 
@@ -20,105 +22,91 @@ std::optional<double> parseNumber(const std::string& text) {
     return value;
 }
 
+// Takes an option's value; answers "" or why the value is refused.
+using ValueHandler = std::function<std::string(const std::string& value)>;
+
 }  // namespace
 
 std::optional<LaunchOptions> parseLaunchOptions(std::span<const char* const> args, std::string& error) {
     LaunchOptions options;
+    const std::pair<std::string_view, bool*> flags[] = {
+        {"--help", &options.help},         {"-h", &options.help},
+        {"--version", &options.version},   {"--fullscreen", &options.fullscreen},
+        {"--headless", &options.headless},
+    };
+    const std::pair<std::string_view, ValueHandler> values[] = {
+        {"--data-dir",
+         [&](const std::string& v) -> std::string {
+             if (v.empty()) {
+                 return "--data-dir needs a directory";
+             }
+             options.dataDir = v;
+             return "";
+         }},
+        {"--lang",
+         [&](const std::string& v) -> std::string {
+             options.language = parseLanguageOption(v);
+             return options.language
+                        ? ""
+                        : "--lang: \"" + v + "\" is neither a language code (0 ... 11) nor a locale name";
+         }},
+        {"--scale",
+         [&](const std::string& v) -> std::string {
+             const auto scale = parseNumber(v);
+             if (!scale || *scale < 0.1 || *scale > 4.0) {
+                 return "--scale: \"" + v + "\" is not a number from 0.1 to 4";
+             }
+             options.scale = static_cast<float>(*scale);
+             return "";
+         }},
+        {"--screenshot",
+         [&](const std::string& v) -> std::string {
+             if (v.empty()) {
+                 return "--screenshot needs a file name";
+             }
+             options.screenshotPath = v;
+             return "";
+         }},
+        {"--after",
+         [&](const std::string& v) -> std::string {
+             const auto seconds = parseNumber(v);
+             if (!seconds || *seconds < 0) {
+                 return "--after: \"" + v + "\" is not a number of seconds (0 or more)";
+             }
+             options.screenshotAfter = *seconds;
+             return "";
+         }},
+    };
+
     for (size_t i = 0; i < args.size(); ++i) {
-        std::string arg = args[i];
+        std::string name = args[i];
         std::optional<std::string> inlineValue;
-        if (const size_t eq = arg.find('='); arg.starts_with("--") && eq != std::string::npos) {
-            inlineValue = arg.substr(eq + 1);
-            arg.resize(eq);
+        if (const size_t eq = name.find('='); name.starts_with("--") && eq != std::string::npos) {
+            inlineValue = name.substr(eq + 1);
+            name.resize(eq);
         }
-        auto value = [&]() -> std::optional<std::string> {
+        if (auto flag =
+                std::find_if(std::begin(flags), std::end(flags), [&](auto& f) { return f.first == name; });
+            flag != std::end(flags)) {
             if (inlineValue) {
-                return inlineValue;
-            }
-            if (i + 1 < args.size()) {
-                return std::string(args[++i]);
-            }
-            error = arg + " needs a value";
-            return std::nullopt;
-        };
-        auto flag = [&](bool& target) {
-            if (inlineValue) {
-                error = arg + " takes no value";
-                return false;
-            }
-            target = true;
-            return true;
-        };
-        if (arg == "--help" || arg == "-h") {
-            if (!flag(options.help)) {
+                error = name + " takes no value";
                 return std::nullopt;
             }
-        } else if (arg == "--version") {
-            if (!flag(options.version)) {
-                return std::nullopt;
-            }
-        } else if (arg == "--fullscreen") {
-            if (!flag(options.fullscreen)) {
-                return std::nullopt;
-            }
-        } else if (arg == "--headless") {
-            if (!flag(options.headless)) {
-                return std::nullopt;
-            }
-        } else if (arg == "--data-dir") {
-            auto v = value();
-            if (!v) {
-                return std::nullopt;
-            }
-            if (v->empty()) {
-                error = "--data-dir needs a directory";
-                return std::nullopt;
-            }
-            options.dataDir = *v;
-        } else if (arg == "--lang") {
-            auto v = value();
-            if (!v) {
-                return std::nullopt;
-            }
-            options.language = parseLanguageOption(*v);
-            if (!options.language) {
-                error = "--lang: \"" + *v + "\" is neither a language code (0 ... 11) nor a locale name";
-                return std::nullopt;
-            }
-        } else if (arg == "--scale") {
-            auto v = value();
-            if (!v) {
-                return std::nullopt;
-            }
-            const auto scale = parseNumber(*v);
-            if (!scale || *scale < 0.1 || *scale > 4.0) {
-                error = "--scale: \"" + *v + "\" is not a number from 0.1 to 4";
-                return std::nullopt;
-            }
-            options.scale = static_cast<float>(*scale);
-        } else if (arg == "--screenshot") {
-            auto v = value();
-            if (!v) {
-                return std::nullopt;
-            }
-            if (v->empty()) {
-                error = "--screenshot needs a file name";
-                return std::nullopt;
-            }
-            options.screenshotPath = *v;
-        } else if (arg == "--after") {
-            auto v = value();
-            if (!v) {
-                return std::nullopt;
-            }
-            const auto seconds = parseNumber(*v);
-            if (!seconds || *seconds < 0) {
-                error = "--after: \"" + *v + "\" is not a number of seconds (0 or more)";
-                return std::nullopt;
-            }
-            options.screenshotAfter = *seconds;
-        } else {
+            *flag->second = true;
+            continue;
+        }
+        auto option =
+            std::find_if(std::begin(values), std::end(values), [&](auto& v) { return v.first == name; });
+        if (option == std::end(values)) {
             error = "unknown option \"" + std::string(args[i]) + "\" (try --help)";
+            return std::nullopt;
+        }
+        if (!inlineValue && i + 1 >= args.size()) {
+            error = name + " needs a value";
+            return std::nullopt;
+        }
+        error = option->second(inlineValue ? *inlineValue : std::string(args[++i]));
+        if (!error.empty()) {
             return std::nullopt;
         }
     }
