@@ -1,65 +1,21 @@
-// The steady-state frame allocates nothing: this program counts every heap
-// allocation made through operator new while a flag is up. AddressSanitizer
-// owns operator new itself, so under it the count is not taken.
+// The steady-state frame allocates nothing: heap allocations are counted
+// around two seconds of frames of a busy scene.
 
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
 
 #include "engine/actions.h"
 #include "engine/events.h"
 #include "engine/scene.h"
 #include "engine/sprite.h"
 #include "harness/harness.h"
-
-namespace {
-std::atomic<bool> gCounting{false};
-std::atomic<long> gAllocations{0};
-}  // namespace
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kCounting = false;
-#else
-constexpr bool kCounting = true;
-
-static void* allocate(std::size_t size) {
-    if (gCounting.load(std::memory_order_relaxed)) {
-        gAllocations.fetch_add(1, std::memory_order_relaxed);
-    }
-    if (void* p = std::malloc(size ? size : 1)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-
-void* operator new(std::size_t size) {
-    return allocate(size);
-}
-void* operator new[](std::size_t size) {
-    return allocate(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-#endif
+#include "support/allocation_counter.h"
 
 namespace {
 
 using namespace engine;
 
 TEST(SteadyState, StepAllocatesNothing) {
-    if (!kCounting) {
+    if (!allocation_counter::available()) {
         GTEST_SKIP() << "allocation counting is off under AddressSanitizer";
     }
     Harness h;
@@ -84,11 +40,9 @@ TEST(SteadyState, StepAllocatesNothing) {
     }
     h.advance(2.0);  // warm up: every array reaches its working size
 
-    gAllocations = 0;
-    gCounting = true;
+    const long before = allocation_counter::count();
     h.advance(2.0);
-    gCounting = false;
-    EXPECT_EQ(gAllocations.load(), 0);
+    EXPECT_EQ(allocation_counter::count() - before, 0);
     EXPECT_GT(h.drawList().quadCount(), 250);
 }
 
