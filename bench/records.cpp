@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "engine/detached.h"
 #include "engine/log.h"
@@ -45,8 +46,12 @@ Setup& setup() {
     return instance;
 }
 
+// Arg 0: the workers of the previous round wait for more work (saves in
+// quick succession). Arg 1: they have ended, so each save starts a thread
+// (saves further apart than the workers' idle life, as when leaving screens).
 void BM_SaveDataOnTheMainThread(benchmark::State& state) {
     setup();
+    const bool threadsEnded = state.range(0) == 1;
     using Clock = std::chrono::steady_clock;
     for (auto _ : state) {
         Config::bGameSaveDirty = true;
@@ -56,10 +61,20 @@ void BM_SaveDataOnTheMainThread(benchmark::State& state) {
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
         // The workers' time is not the main thread's; let them finish between rounds.
         Save::waitForSaves(std::chrono::seconds(10));
+        if (threadsEnded) {
+            engine::waitForDetached(std::chrono::seconds(10));
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));  // back to waiting for work
+        }
     }
 }
 // Fixed count: each round also waits for three durable commits.
-BENCHMARK(BM_SaveDataOnTheMainThread)->UseManualTime()->Iterations(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveDataOnTheMainThread)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(300)
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_CompressLevelList(benchmark::State& state) {
     setup();
