@@ -153,8 +153,12 @@ TEST_F(DemoScreenshotTest, DesktopWindowUnderXvfbShowsTheSamePicture) {
     ASSERT_EQ(runProgram("", "--headless --screenshot '" + headless.string() + "' --after 1"), 0);
     // Mesa's OpenGL driver keeps allocations to the end of the process; leak
     // checking is for our code, which the headless run covers.
-    const int rc = runProgram("ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 800x1400x24'",
-                              "--screenshot '" + desktop.string() + "' --after 1");
+    // Two tries: parallel tests starting X servers at once may race for a display number.
+    int rc = -1;
+    for (int attempt = 0; attempt < 2 && rc != 0; ++attempt) {
+        rc = runProgram("ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 800x1400x24'",
+                        "--screenshot '" + desktop.string() + "' --after 1");
+    }
     ASSERT_EQ(rc, 0) << "the desktop program failed under Xvfb; see its log";
     SurfacePtr a = loadRgba(headless);
     SurfacePtr b = loadRgba(desktop);
