@@ -1,6 +1,7 @@
 #include "screens/base_scene.h"
 
 #include "dialogs/msg_box.h"
+#include "dialogs/yes_or_no_msg_box.h"
 #include "engine/sprite.h"
 #include "engine/stage.h"
 #include "engine/texture.h"
@@ -134,8 +135,9 @@ void BaseScene::exit() {
             }
             break;
         default:
-            // EXIT_ASK_QUIT and EXIT_ASK_RETURN open the question dialog, which
-            // comes with the dialogs.
+            if (YesOrNoMsgBox* question = getExitMsgBox(); question && question->isClosed()) {
+                question->open(true);
+            }
             break;
     }
 }

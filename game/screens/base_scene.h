@@ -22,6 +22,7 @@
 #include "engine/scene.h"
 
 class MsgBox;
+class YesOrNoMsgBox;
 
 class BaseScene : public engine::Layer {
 public:
@@ -72,6 +73,11 @@ public:
     // Adds `dialog` as a child (at the local z-order it has) and appends it
     // to the dialog list.
     void addMsgBox(engine::RefPtr<MsgBox> dialog);
+    // The screen's exit question, "ExitMsgBox", made on first use: with exit
+    // kind EXIT_ASK_RETURN it asks whether to go back to the menu (type
+    // RETURN), otherwise whether to leave the game (type EXIT). Yes pops
+    // this screen.
+    YesOrNoMsgBox* getExitMsgBox();
 
     int32_t getExitType() const { return _exitType; }
     void setExitType(int32_t type) { _exitType = type; }

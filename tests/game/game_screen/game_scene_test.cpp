@@ -1,0 +1,382 @@
+// The game screen played as a player would: its head bar in both modes, the
+// clamps of its creation, finished games recorded and shown, the flows after
+// the result, the count-down beep, the back key and the saving on leaving.
+
+#include "game_screen/game_scene.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "../dialogs/dialog_fixture.h"
+#include "dialogs/win_msg_box.h"
+#include "dialogs/yes_or_no_msg_box.h"
+#include "engine/frame_cache.h"
+#include "engine/stage.h"
+#include "game_screen/emoji_head.h"
+#include "minefield/game_sheet.h"
+#include "minefield/game_zone.h"
+#include "minefield/level_data.h"
+
+namespace {
+
+class GameSceneTest : public DialogTest {
+protected:
+    void TearDown() override {
+        Config::gameMode = 0;
+        gLevel = gDifficulty = 0;
+        DialogTest::TearDown();
+    }
+
+    // A base screen with the game screen pushed on top of it, as the menus do.
+    GameScene* play(int mode, int n) {
+        Config::gameMode = mode;
+        runBaseScreen();
+        engine::Scene* scene = harness.runScene(GameScene::createScene(n));
+        game = dynamic_cast<GameScene*>(scene->getChildren().front().get());
+        return game;
+    }
+
+    GameSheet* sheet() const { return game->getZone()->getSheet(); }
+    bool isMine(int x, int y) const { return sheet()->getData()._mineMap[size_t(y * 30 + x)] == -1; }
+    std::vector<int> mineMap() const {
+        const auto& map = sheet()->getData()._mineMap;
+        return {map.begin(), map.end()};
+    }
+    // Opens every mine-free cell, as a player's taps end: the game is won.
+    void win() {
+        for (int y = 0; y < sheet()->getRows(); ++y) {
+            for (int x = 0; x < sheet()->getCols(); ++x) {
+                if (!isMine(x, y)) {
+                    sheet()->openCell(x, y);
+                }
+            }
+        }
+        ASSERT_TRUE(sheet()->checkWin());
+    }
+    // Digs up the first mine.
+    void lose() {
+        for (int y = 0; y < sheet()->getRows(); ++y) {
+            for (int x = 0; x < sheet()->getCols(); ++x) {
+                if (isMine(x, y) && sheet()->getCell(x, y)->getState() == GameCell::NORMAL) {
+                    sheet()->touchCellEndInDigMode(x, y);
+                    return;
+                }
+            }
+        }
+        FAIL() << "no mine left to dig";
+    }
+    // Lets the end animation run out.
+    void finishAnimation() { harness.advance(8); }
+
+    WinMsgBox* result() const { return dynamic_cast<WinMsgBox*>(game->getMsgBoxByName("WinMsgBox")); }
+    std::string stars() const {
+        std::string out;
+        const auto* lit = engine::FrameCache::shared().getSpriteFrameByName("kelv1_star0_0.png");
+        for (int i = 1; i <= 3; ++i) {
+            engine::Sprite* star = result()->getStar(i, false);
+            out += !star || !star->isVisible() ? '-' : star->getSpriteFrame() == lit ? '1' : '0';
+        }
+        return out;
+    }
+    std::string rowValue(float y) const {
+        for (const engine::RefPtr<engine::Node>& child : result()->getStatsNode()->getChildren()) {
+            auto* label = dynamic_cast<engine::Label*>(child.get());
+            if (label && label->isVisible() && label->getPositionY() == y &&
+                label->getPositionX() >= 282.5f && label != result()->getNewLabel()) {
+                return label->getString();
+            }
+        }
+        return "<none>";
+    }
+    // Levels 0 ... level - 1 won (in 1 s each), so `level` is the next one open.
+    static void unlockUpTo(int level) {
+        for (int i = 0; i < level; ++i) {
+            LevelSaveData record;
+            record.passed = 1;
+            record.level = uint32_t(i);
+            record.bestTime = 1;
+            Config::levelSaveData.push_back(record);
+        }
+        Config::levelUnlocked.set(uint32_t(level + 1));
+    }
+    // The first level whose par time lies in [low, high).
+    static int levelWithPar(float low, float high) {
+        const auto& list = LevelData::getList();
+        for (size_t i = 0; i < list.size(); ++i) {
+            if (list[i].seconds >= low && list[i].seconds < high) {
+                return int(i);
+            }
+        }
+        return -1;
+    }
+
+    GameScene* game = nullptr;
+};
+
+TEST_F(GameSceneTest, HeadGroupsSitInOneRowFittedBetweenTheButtons) {
+    const struct {
+        int mode;
+        size_t groups;
+        float spacing;
+    } cases[] = {{0, 2, 50}, {1, 3, 5}};
+    for (const auto& c : cases) {
+        play(c.mode, 0);
+        EXPECT_EQ(game->getLevelLabel() != nullptr, c.mode == 1);
+        engine::Node* centre = game->getHeadCentre();
+        const auto& groups = centre->getChildren();
+        ASSERT_EQ(groups.size(), c.groups);
+        // Groups are scaled alike, and only ever down.
+        const float f = groups.front()->getScaleX();
+        EXPECT_LE(f, 1);
+        float x = c.spacing * f;
+        for (const engine::RefPtr<engine::Node>& group : groups) {
+            EXPECT_FLOAT_EQ(group->getScaleX(), f);
+            EXPECT_NEAR(group->getPositionX(), x, 1e-3) << c.mode;
+            EXPECT_FLOAT_EQ(group->getPositionY(), centre->getContentSize().height / 2);
+            x += c.spacing * f + group->getContentSize().width * f;
+        }
+        EXPECT_NEAR(centre->getContentSize().width, x, 1e-3);
+        const float limit = 720 - game->getReturnBtn()->getContentSize().width -
+                            game->getRestartBtn()->getContentSize().width - 20;
+        EXPECT_LE(centre->getContentSize().width, limit + 1e-3);
+        EXPECT_GE(centre->getContentSize().height, 75);
+        EXPECT_EQ(game->getHead()->getBoundingBox().origin.y, 1180 - 114);
+        EXPECT_EQ(game->getZone()->getContentSize(), engine::Size(720, 1180 - 114 - 112));
+        EXPECT_EQ(game->getClockLabel()->getString(), "00:00");
+        harness.stage().popScene();
+        harness.step();
+    }
+}
+
+TEST_F(GameSceneTest, CreationClampsTheLevelOrDifficulty) {
+    play(1, -3);
+    EXPECT_EQ(gLevel, 0);
+    EXPECT_EQ(game->getLevelLabel()->getString(), "No.1");
+    harness.stage().popScene();
+    play(1, 1500);
+    EXPECT_EQ(gLevel, 998);
+    EXPECT_EQ(game->getLevelLabel()->getString(), "No.999");
+    EXPECT_EQ(sheet()->getCols(), LevelData::getLevel(998).cols);
+    harness.stage().popScene();
+    play(0, 7);
+    EXPECT_EQ(gDifficulty, 2);
+    EXPECT_EQ(sheet()->getCols(), 22);
+    EXPECT_EQ(sheet()->getRows(), 22);
+    EXPECT_EQ(sheet()->getMineCount(), 100);
+    EXPECT_EQ(game->getMineLabel()->getString(), "100");
+}
+
+TEST_F(GameSceneTest, ChallengeWinRatesTheTimeUsedAndOpensTheNextLevel) {
+    // Par 30 ... 40 s: 40 s left means 50 ... 80 s used, two stars.
+    const int level = levelWithPar(30, 40);
+    ASSERT_GE(level, 0);
+    const float par = LevelData::getLevel(level).seconds;
+    unlockUpTo(level);
+    play(1, level);
+    // Win with 40 s left: 3 x par - 40 s used.
+    harness.advance(3 * par - 40);
+    win();
+    const float left = float(game->getZone()->getSecond());
+    EXPECT_NEAR(left, 40, 0.2);
+    const float used = 3 * par - left;
+    EXPECT_EQ(game->getEmojiHead()->getMode(), EmojiHead::SUNGLASSES);
+    EXPECT_EQ(Config::levelUnlocked.get(), uint32_t(level + 2));
+    EXPECT_TRUE(Config::bLevelSaveDirty);
+    ASSERT_EQ(Config::levelSaveData.size(), size_t(level + 1));
+    ASSERT_NE(Config::findLevelData(level), Config::levelSaveData.end());
+    EXPECT_FLOAT_EQ(Config::findLevelData(level)->bestTime, used);
+
+    finishAnimation();
+    ASSERT_TRUE(result() && !result()->isClosed());
+    EXPECT_EQ(game->getClockLabel()->getString(), MyTimer::format(left));
+    EXPECT_EQ(rowValue(185), MyTimer::format(used));
+    EXPECT_EQ(rowValue(130), "59:59");
+    EXPECT_EQ(stars(), "110");
+    EXPECT_TRUE(result()->getNewLabel()->isVisible());
+    EXPECT_EQ(result()->getAgainButton()->getTitleText(), "Next");
+
+    game->getModeBtn(1)->setBright(false);
+    harness.tap(centreOf(result()->getAgainButton()));
+    EXPECT_EQ(gLevel, level + 1);
+    EXPECT_EQ(game->getLevelLabel()->getString(), "No." + std::to_string(level + 2));
+    EXPECT_EQ(sheet()->getCols(), LevelData::getLevel(level + 1).cols);
+    EXPECT_EQ(game->getEmojiHead()->getMode(), EmojiHead::SMILE);
+    EXPECT_FALSE(game->getModeBtn(0)->isBright());
+    EXPECT_TRUE(game->getModeBtn(1)->isBright());
+    EXPECT_TRUE(result()->isClosed());
+}
+
+TEST_F(GameSceneTest, ChallengeLossRecordsNothingAndAgainDealsTheSameBoard) {
+    play(1, 4);
+    const std::vector<int> board = mineMap();
+    lose();
+    EXPECT_EQ(game->getEmojiHead()->getMode(), EmojiHead::CRY);
+    finishAnimation();
+    EXPECT_TRUE(Config::levelSaveData.empty());
+    EXPECT_EQ(Config::levelUnlocked.get(), 1u);
+    EXPECT_FALSE(Config::bLevelSaveDirty);
+    ASSERT_TRUE(result() && !result()->isClosed());
+    EXPECT_EQ(stars(), "000");
+    EXPECT_EQ(result()->getAgainButton()->getTitleText(), "Again");
+    EXPECT_EQ(effectsPlayed("sound/lose.mp3"), 1);
+
+    harness.tap(centreOf(result()->getAgainButton()));
+    EXPECT_EQ(gLevel, 4);
+    EXPECT_EQ(mineMap(), board);
+    EXPECT_FALSE(sheet()->isGameOver());
+}
+
+TEST_F(GameSceneTest, WinningTheLastLevelReplaysItAndOpensNothingBeyond) {
+    unlockUpTo(998);
+    play(1, 998);
+    win();
+    finishAnimation();
+    EXPECT_EQ(Config::levelUnlocked.get(), 999u);
+    EXPECT_EQ(result()->getAgainButton()->getTitleText(), "Again");
+    harness.tap(centreOf(result()->getAgainButton()));
+    EXPECT_EQ(gLevel, 998);
+    EXPECT_EQ(game->getLevelLabel()->getString(), "No.999");
+    EXPECT_EQ(Config::levelSaveData.size(), 999u);
+}
+
+TEST_F(GameSceneTest, EndlessGamesCountWinsGamesAndTheBestTime) {
+    play(0, 0);
+    harness.advance(12.2);
+    win();
+    EXPECT_EQ(Config::gameSaveData.wins[0], 1);
+    EXPECT_EQ(Config::gameSaveData.games[0], 1);
+    EXPECT_NEAR(Config::gameSaveData.bestTime[0], 12.2, 0.1);
+    EXPECT_TRUE(Config::bGameSaveDirty);
+    finishAnimation();
+    EXPECT_EQ(rowValue(185), "00:12");
+    EXPECT_EQ(rowValue(130), "59:59");
+    EXPECT_EQ(rowValue(75), "1");
+    EXPECT_EQ(rowValue(20), "1");
+    EXPECT_TRUE(result()->getNewLabel()->isVisible());
+    EXPECT_EQ(stars(), "---");
+    EXPECT_EQ(effectsPlayed("sound/win.mp3"), 1);
+
+    harness.tap(centreOf(result()->getAgainButton()));
+    EXPECT_FALSE(sheet()->isGameOver());
+    harness.advance(0.2);
+    EXPECT_EQ(game->getClockLabel()->getString(), "00:00");
+    harness.advance(3);
+    lose();
+    EXPECT_EQ(Config::gameSaveData.wins[0], 1);
+    EXPECT_EQ(Config::gameSaveData.games[0], 2);
+    finishAnimation();
+    EXPECT_EQ(rowValue(185), "00:03");
+    EXPECT_EQ(rowValue(130), "00:12");
+    EXPECT_EQ(rowValue(20), "2");
+    EXPECT_FALSE(result()->getNewLabel()->isVisible());
+}
+
+TEST_F(GameSceneTest, TouchingTheBoardDuringTheEndAnimationShowsTheResultAtOnce) {
+    play(0, 0);
+    win();
+    harness.tap(centreOf(game->getZone()));
+    ASSERT_TRUE(result());
+    EXPECT_FALSE(result()->isClosed());
+    finishAnimation();
+    EXPECT_FALSE(result()->isClosed());
+    EXPECT_EQ(effectsPlayed("sound/win.mp3"), 1);
+
+    // Closed by a tap on the dim, a touch on the board brings it back, silently.
+    harness.tap({40, 300});
+    harness.advance(0.6);
+    EXPECT_TRUE(result()->isClosed());
+    harness.tap(centreOf(game->getZone()));
+    EXPECT_FALSE(result()->isClosed());
+    EXPECT_EQ(effectsPlayed("sound/win.mp3"), 1);
+}
+
+TEST_F(GameSceneTest, CountDownBeepsOnceAtFiveSecondsLeftAndStopsAtTheEnd) {
+    const int level = 0;
+    const float par = LevelData::getLevel(level).seconds;
+    play(1, level);
+    harness.advance(3 * par - 6.2);
+    EXPECT_EQ(effectsPlayed("count_down"), 0);
+    harness.advance(3);
+    EXPECT_EQ(effectsPlayed("count_down"), 1);
+    lose();
+    engine::waitForDetached(std::chrono::seconds(5));
+    const auto calls = audio->calls();
+    EXPECT_TRUE(std::any_of(calls.begin(), calls.end(), [](const engine::RecordingAudio::Call& call) {
+        return call.kind == engine::RecordingAudio::Call::Kind::StopEffect;
+    }));
+
+    // With effects off nothing beeps.
+    harness.tap(centreOf(game->getWinMsgBox()->getAgainButton()));
+    Config::gameSaveData.effectsOn = 0;
+    harness.advance(3 * par - 3);
+    EXPECT_EQ(effectsPlayed("count_down"), 1);
+}
+
+TEST_F(GameSceneTest, BackKeyClosesTheOpenDialogElseAsksToReturn) {
+    play(0, 1);
+    auto* question = dynamic_cast<YesOrNoMsgBox*>(game->getMsgBoxByName("ExitMsgBox"));
+    ASSERT_TRUE(question);
+    EXPECT_EQ(question->_type, MsgBox::RETURN);
+    EXPECT_EQ(question->getLabel()->getString(), "Are you sure to go back to menu?");
+
+    harness.tap(centreOf(game->getRestartBtn()));
+    YesOrNoMsgBox* restart = game->getRestartGameMsgBox();
+    EXPECT_FALSE(restart->isClosed());
+    EXPECT_EQ(restart->_type, MsgBox::RESTART);
+    harness.key(engine::KeyCode::Back);
+    EXPECT_TRUE(restart->isClosed());
+    EXPECT_TRUE(question->isClosed());
+
+    harness.key(engine::KeyCode::Back);
+    EXPECT_FALSE(question->isClosed());
+    harness.key(engine::KeyCode::Back);
+    EXPECT_TRUE(question->isClosed());
+
+    // The return button asks too; yes leaves the screen.
+    harness.advance(0.3);
+    harness.tap(centreOf(game->getReturnBtn()));
+    EXPECT_FALSE(question->isClosed());
+    harness.advance(0.3);
+    harness.tap(centreOf(question->getYesButton()));
+    harness.step();
+    EXPECT_EQ(dynamic_cast<GameScene*>(harness.stage().getRunningScene()->getChildren().front().get()),
+              nullptr);
+}
+
+TEST_F(GameSceneTest, RestartDealsANewBoardAndRecordsNothing) {
+    play(0, 0);
+    harness.advance(2);
+    harness.tap(centreOf(game->getModeBtn(2)));
+    EXPECT_EQ(sheet()->_clickMode, QUESTION);
+    EXPECT_FALSE(game->getModeBtn(2)->isBright());
+    sheet()->openCell(0, 0);
+    harness.tap(centreOf(game->getRestartBtn()));
+    harness.advance(0.3);
+    harness.tap(centreOf(game->getRestartGameMsgBox()->getYesButton()));
+    EXPECT_EQ(sheet()->getCell(0, 0)->getState(), GameCell::NORMAL);
+    EXPECT_EQ(sheet()->_clickMode, DIG);
+    EXPECT_FALSE(game->getModeBtn(0)->isBright());
+    EXPECT_EQ(Config::gameSaveData.games[0], 0);
+    EXPECT_FALSE(Config::bGameSaveDirty);
+}
+
+TEST_F(GameSceneTest, RecordsReachTheStoreWhenTheScreenIsLeft) {
+    play(0, 1);
+    win();
+    finishAnimation();
+    EXPECT_TRUE(stored(kGameSaveKey).empty());
+    harness.tap(centreOf(result()->getReturnButton()));
+    harness.step();
+    EXPECT_FALSE(Config::bGameSaveDirty);
+    ASSERT_TRUE(Save::waitForSaves(std::chrono::seconds(10)));
+    EXPECT_FALSE(stored(kGameSaveKey).empty());
+
+    // A fresh load reads the win back.
+    Config::gameSaveData = GameSaveData{};
+    Config::loadData();
+    EXPECT_EQ(Config::gameSaveData.wins[1], 1);
+}
+
+}  // namespace
