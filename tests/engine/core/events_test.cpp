@@ -215,6 +215,24 @@ TEST_F(EventsFixture, ABeganOnAnIdStillDownCancelsTheOldTouchFirst) {
     EXPECT_EQ(log, "Tb Tc Tb Te ");
 }
 
+TEST_F(EventsFixture, LongPressHoldsForExactlyItsTime) {
+    // The board's hold: a 0.4 s one-shot scheduled when the finger goes down,
+    // cancelled when it lifts.
+    Node* node = addNode(0, "node");
+    int holds = 0;
+    auto l = TouchListener::create();
+    l->onTouchBegan = [&](Touch*) {
+        node->scheduleOnce([&](float) { ++holds; }, 0.4f, "hold");
+        return true;
+    };
+    l->onTouchEnded = [&](Touch*) { node->unschedule("hold"); };
+    dispatcher.addEventListenerWithSceneGraphPriority(l, node);
+    h.longPress({10, 10}, 0.38);
+    EXPECT_EQ(holds, 0);
+    h.longPress({10, 10}, 0.4);
+    EXPECT_EQ(holds, 1);
+}
+
 TEST_F(EventsFixture, TouchLocationsAreInDesignCoordinates) {
     Node* node = addNode(0, "node");
     Vec2 start, end;
