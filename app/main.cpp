@@ -1,9 +1,11 @@
 // The desktop program: parses the command line, installs the desktop (or
-// headless) platform and runs the application.
+// headless) platform and runs the application: the game when --play asks
+// for a game, else the demo scene.
 
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "backends/desktop_front_end.h"
 #include "backends/headless_front_end.h"
@@ -14,16 +16,30 @@
 #include "engine/log.h"
 #include "engine/settings_store.h"
 #include "engine/stage.h"
+#include "game_screen/play_option.h"
+#include "screens/app_delegate.h"
 
 int main(int argc, char** argv) {
     std::string error;
-    const auto options = engine::parseLaunchOptions({argv + 1, static_cast<size_t>(argc - 1)}, error);
+    std::vector<std::string> args(argv + 1, argv + argc);
+    const std::optional<PlayRequest> play = takePlayOption(args, error);
+    if (!error.empty()) {
+        std::fprintf(stderr, "kelvara: %s\n", error.c_str());
+        return 2;
+    }
+    std::vector<const char*> rest;
+    for (const std::string& arg : args) {
+        rest.push_back(arg.c_str());
+    }
+    const auto options = engine::parseLaunchOptions(rest, error);
     if (!options) {
         std::fprintf(stderr, "kelvara: %s\n", error.c_str());
         return 2;
     }
     if (options->help) {
         std::fputs(engine::launchUsage("kelvara").c_str(), stdout);
+        std::fputs("  --play MODE          open a game at once: easy, medium, hard, or level N (1 ... 999)\n",
+                   stdout);
         return 0;
     }
     if (options->version) {
@@ -39,7 +55,10 @@ int main(int argc, char** argv) {
         if (!engine::installHeadlessPlatform()) {
             return 1;
         }
-        frontEnd = std::make_unique<engine::HeadlessFrontEnd>(options->scale);
+        // Left running, it keeps real time; asked for a screenshot, it gets
+        // there as fast as it can (the frame is the same either way).
+        frontEnd =
+            std::make_unique<engine::HeadlessFrontEnd>(options->scale, options->screenshotPath.empty());
     } else {
         if (!engine::installDesktopPlatform()) {
             return 1;
@@ -52,13 +71,25 @@ int main(int argc, char** argv) {
     int exitCode = 0;
     {
         engine::Stage stage;
-        DemoApp app;
-        app.setSystemLocale(engine::DesktopFrontEnd::systemLocale());
-        app.setLanguageOverride(options->language);
-        if (!options->screenshotPath.empty()) {
-            app.requestScreenshot(options->screenshotPath, options->screenshotAfter.value_or(0.0));
+        auto run = [&](engine::Application& app) {
+            app.setSystemLocale(engine::DesktopFrontEnd::systemLocale());
+            app.setLanguageOverride(options->language);
+            if (!options->screenshotPath.empty()) {
+                app.requestScreenshot(options->screenshotPath, options->screenshotAfter.value_or(0.0));
+            }
+            return app.run(*frontEnd, stage);
+        };
+        if (play) {
+            AppDelegate app;
+            openGameWhenLoaded(stage, *play);
+            exitCode = run(app);
+        } else {
+            DemoApp app;
+            exitCode = run(app);
         }
-        exitCode = app.run(*frontEnd, stage);
+    }
+    if (play && !AppDelegate::finish()) {
+        exitCode = exitCode == 0 ? 1 : exitCode;
     }
     frontEnd.reset();
     engine::resetPlatform();

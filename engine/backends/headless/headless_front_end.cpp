@@ -1,14 +1,19 @@
 #include "backends/headless_front_end.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "engine/log.h"
 
 namespace engine {
 
-HeadlessFrontEnd::HeadlessFrontEnd(std::optional<float> scale)
-    : scale_(scale), installedClock_(clock_), start_(clock_.wallTime().toSeconds()) {}
+HeadlessFrontEnd::HeadlessFrontEnd(std::optional<float> scale, bool paceInRealTime)
+    : scale_(scale),
+      paceInRealTime_(paceInRealTime),
+      installedClock_(clock_),
+      start_(clock_.wallTime().toSeconds()) {}
 
 HeadlessFrontEnd::~HeadlessFrontEnd() = default;
 
@@ -27,9 +32,9 @@ bool HeadlessFrontEnd::createView(std::string_view title, float width, float hei
 }
 
 FrontEndEvents HeadlessFrontEnd::pollEvents(Stage&, double waitSeconds) {
-    // No window system: a stopped frame loop just lets virtual time pass.
+    // No window system: a stopped frame loop just lets time pass.
     if (waitSeconds > 0) {
-        clock_.advance(waitSeconds);
+        waitUntil(now() + waitSeconds);
     }
     return {};
 }
@@ -56,6 +61,9 @@ double HeadlessFrontEnd::now() const {
 void HeadlessFrontEnd::waitUntil(double time) {
     const double ahead = time - now();
     if (ahead > 0) {
+        if (paceInRealTime_) {
+            std::this_thread::sleep_for(std::chrono::duration<double>(ahead));
+        }
         clock_.advance(ahead);
     }
 }

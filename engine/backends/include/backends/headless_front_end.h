@@ -18,14 +18,17 @@ namespace engine {
 // Time: a FakeClock is installed as the engine's clock for the front end's
 // life and moves exactly one frame interval per frame (waitUntil), so a run
 // is reproducible and "the frame at 1 s" is the 61st frame at 60 per second.
-// There is no input from outside: tests queue it on the stage.
+// There is no input from outside: tests queue it on the stage. With
+// `paceInRealTime` each frame also waits its interval on the real clock, so
+// a headless program left running does not burn a processor; without it
+// (tests, screenshots) frames follow each other at once.
 //
 // Supports: everything the draw list holds, screenshots. Lacks: input,
 // windows, vsync (none needed). Main thread only; needs no display.
 class HeadlessFrontEnd final : public FrontEnd {
 public:
     // `scale` replaces the zoom that createView is asked for (the --scale flag).
-    explicit HeadlessFrontEnd(std::optional<float> scale = std::nullopt);
+    explicit HeadlessFrontEnd(std::optional<float> scale = std::nullopt, bool paceInRealTime = false);
     ~HeadlessFrontEnd() override;
 
     bool createView(std::string_view title, float width, float height, float frameZoom) override;
@@ -46,6 +49,7 @@ public:
 
 private:
     std::optional<float> scale_;
+    bool paceInRealTime_;
     std::string title_;
     FakeClock clock_;
     ScopedClock installedClock_;
