@@ -101,6 +101,13 @@ TEST_F(Launch, EveryAtlasAnnouncesItselfAndAllCountAsLoadedOnlyAfterTheSeventh) 
         "CE_TEXTURE_LOADED", [&] { allLoadedAtEachEvent.push_back(Config::isAllTextureLoaded()); });
     EXPECT_FALSE(Config::isAllTextureLoaded());
 
+    // The run's frames take no real time: let the loader thread finish
+    // before the first frame, so that every load completes during the run.
+    AppDelegate::setLaunchObserver([](Step step) {
+        if (step == Step::Language) {
+            engine::TextureCache::shared().waitForLoader();
+        }
+    });
     ASSERT_EQ(runFor(2.0, (dir_ / "start.png").string()), 0);
 
     EXPECT_EQ(allLoadedAtEachEvent, (std::vector<bool>{false, false, false, false, false, false, true}));
