@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "engine/audio.h"
+#include "engine/detached.h"
 #include "engine/files.h"
 #include "engine/stage.h"
 #include "engine/texture_cache.h"
@@ -86,5 +87,7 @@ void AppDelegate::applicationWillEnterForeground() {
 
 bool AppDelegate::finish(std::chrono::milliseconds timeout) {
     Config::saveData();
-    return Save::waitForSaves(timeout);
+    const bool saved = Save::waitForSaves(timeout);
+    // Also ends the idle worker threads, so that none outlives the program.
+    return engine::waitForDetached(timeout) && saved;
 }

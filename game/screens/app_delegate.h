@@ -28,9 +28,9 @@ public:
     void applicationWillEnterForeground() override;
 
     // The orderly end of the program, after run() has returned and the stage
-    // is gone: starts the saves of the records still dirty and waits for
-    // every save under way, at most `timeout`. False when some save did not
-    // finish in time.
+    // is gone: starts the saves of the records still dirty, waits for every
+    // save under way and then for the detached workers to end, each at most
+    // `timeout`. False when something did not finish in time.
     static bool finish(std::chrono::milliseconds timeout = std::chrono::seconds(3));
 
     // The launch steps, as the observer below sees them.
