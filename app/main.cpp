@@ -37,9 +37,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (options->help) {
-        std::fputs(engine::launchUsage("kelvara").c_str(), stdout);
-        std::fputs("  --play MODE          open a game at once: easy, medium, hard, or level N (1 ... 999)\n",
-                   stdout);
+        // The game's own option joins the engine's list, before the environment notes.
+        std::string usage = engine::launchUsage("kelvara");
+        const size_t notes = usage.find("\nEnvironment");
+        usage.insert(
+            notes == std::string::npos ? usage.size() : notes,
+            "  --play MODE          open a game at once: easy, medium, hard, or level N (1 ... 999)\n");
+        std::fputs(usage.c_str(), stdout);
         return 0;
     }
     if (options->version) {
