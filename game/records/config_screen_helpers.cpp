@@ -16,14 +16,14 @@ constexpr float kAboveEverything = 10000.0f;
 }  // namespace
 
 void Config::showTransition(engine::Node* node) {
-    if (!node || node->getChildByName(kFadeName)) {
+    if (!node || !node->getStage() || node->getChildByName(kFadeName)) {
         return;
     }
     const engine::Size size = node->getStage()->getVisibleSize();
     engine::RefPtr<engine::Sprite> fade = engine::Sprite::create();
     fade->setContentSize(size);
     fade->setTextureRect(engine::Rect(0, 0, size.width, size.height));
-    fade->setColor(engine::Color3B(0, 0, 0));
+    fade->setColor(engine::Color3B::BLACK);
     fade->setPosition(node->convertToNodeSpace(engine::Vec2(size.width / 2, size.height / 2)));
     fade->setGlobalZOrder(kAboveEverything);
     fade->runAction(
