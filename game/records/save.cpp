@@ -46,6 +46,15 @@ void endSave() {
     s.idle.notify_all();
 }
 
+// Ends the save when it goes out of scope, also when running out of memory
+// threw, so that waitForSaves never waits for a save that is gone.
+struct SaveInProgress {
+    SaveInProgress() = default;  // the save was counted by startSave()
+    SaveInProgress(const SaveInProgress&) = delete;
+    SaveInProgress& operator=(const SaveInProgress&) = delete;
+    ~SaveInProgress() { endSave(); }
+};
+
 void callHook(const char* key) {
     Save::WorkerHook hook;
     {
@@ -77,6 +86,7 @@ template <class Encode>
 void runSave(const char* key, bool logTime, Encode encode) {
     const uint64_t sequence = startSave();
     engine::runDetached([key, logTime, sequence, encode = std::move(encode)] {
+        const SaveInProgress inProgress;
         const std::clock_t start = std::clock();
         std::vector<uint8_t> block;
         if (encode(block)) {
@@ -87,7 +97,6 @@ void runSave(const char* key, bool logTime, Encode encode) {
                              static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC);
             }
         }
-        endSave();
     });
 }
 
@@ -108,8 +117,8 @@ void Save::saveFixed(const void* record, std::size_t size, const char* key) {
 void Save::saveData(const std::vector<LevelSaveData>& list, const char* key) {
     if (list.empty()) {
         const uint64_t sequence = startSave();
+        const SaveInProgress inProgress;
         storeInOrder(key, sequence, {});
-        endSave();
         return;
     }
     runSave(key, true,

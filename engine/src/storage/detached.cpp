@@ -5,6 +5,7 @@
 #include <exception>
 #include <list>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -52,16 +53,20 @@ void runGuarded(const std::function<void()>& task) {
     }
 }
 
-// Runs the first pending task outside the lock and counts it finished.
-void runFirstPending(Registry& r, std::unique_lock<std::mutex>& lock) {
-    std::function<void()> task = std::move(r.pending.front());
-    r.pending.pop_front();
+// Runs a task taken off the queue, outside the lock, and counts it finished.
+void runTaken(Registry& r, std::unique_lock<std::mutex>& lock, std::function<void()> task) {
     lock.unlock();
     runGuarded(task);
     task = nullptr;  // captured state is released before the task counts as finished
     lock.lock();
     --r.inFlight;
     r.finished.notify_all();
+}
+
+void runFirstPending(Registry& r, std::unique_lock<std::mutex>& lock) {
+    std::function<void()> task = std::move(r.pending.front());
+    r.pending.pop_front();
+    runTaken(r, lock, std::move(task));
 }
 
 // Takes pending tasks one by one until none has come for kIdleLife. Tasks
@@ -129,8 +134,18 @@ void runDetached(std::function<void()> task) {
     }
     reapEnded(r);
     auto self = r.workers.emplace(r.workers.end());
-    // The worker starts by taking the lock, so `self->thread` is assigned first.
-    self->thread = std::thread(workerLoop, std::ref(r), self);
+    try {
+        // The worker starts by taking the lock, so `self->thread` is assigned first.
+        self->thread = std::thread(workerLoop, std::ref(r), self);
+    } catch (const std::system_error& error) {
+        // No thread to be had (a resource limit): late is better than lost,
+        // so the task runs here. It is still the last one queued.
+        r.workers.erase(self);
+        logf("cannot start a thread (%s); the task runs on the caller", error.what());
+        std::function<void()> mine = std::move(r.pending.back());
+        r.pending.pop_back();
+        runTaken(r, lock, std::move(mine));
+    }
 }
 
 void runPendingDetached() {

@@ -1,6 +1,7 @@
 #include "engine/detached.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <atomic>
 #include <future>
@@ -111,6 +112,29 @@ TEST_F(DetachedTest, EndOfFrameModeRunsQueuedTasksInOrderOnTheCaller) {
     engine::runDetached([&] { note(5); });
     EXPECT_TRUE(engine::waitForDetached(0ms));
     EXPECT_EQ(order.back(), 5);
+}
+
+TEST_F(DetachedTest, WithoutAThreadTheTaskRunsOnTheCaller) {
+    ASSERT_TRUE(engine::waitForDetached(5s));
+    // A child that may not start threads: an unprivileged user whose process
+    // limit it has already reached.
+    const pid_t child = startChild([this] {
+        const rlimit one{1, 1};
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0 || ::setrlimit(RLIMIT_NPROC, &one) != 0) {
+            return 2;
+        }
+        const auto caller = std::this_thread::get_id();
+        bool onCaller = false;
+        engine::runDetached([&] { onCaller = std::this_thread::get_id() == caller; });
+        const bool ok = onCaller && engine::detachedInFlight() == 0 && logLines().size() == 1 &&
+                        logLines()[0].find("cannot start a thread") != std::string::npos;
+        return ok ? 0 : 1;
+    });
+    const int status = waitChild(child);
+    if (status == 2) {
+        GTEST_SKIP() << "cannot drop privileges here";
+    }
+    EXPECT_EQ(status, 0);
 }
 
 TEST_F(DetachedTest, AThrowingTaskIsLoggedAndHarmless) {
