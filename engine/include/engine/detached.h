@@ -7,7 +7,8 @@
 // once on a thread of its own, never queued behind another task. Threads that
 // have finished a task wait up to 2 s for the next one, so a burst of tasks
 // (three record saves, a run of sound effects) does not pay for a thread
-// start each time. A platform without threads (the browser build) switches
+// start each time. If no thread can be started (a resource limit), the task
+// runs on the caller before runDetached() returns, with one log line. A platform without threads (the browser build) switches
 // to DetachedMode::EndOfFrame: tasks are queued and the frame loop runs them,
 // in order, on the main thread through runPendingDetached() at the end of
 // each frame.
