@@ -8,10 +8,12 @@
 // have finished a task wait up to 2 s for the next one, so a burst of tasks
 // (three record saves, a run of sound effects) does not pay for a thread
 // start each time. If no thread can be started (a resource limit), the task
-// runs on the caller before runDetached() returns, with one log line. A platform without threads (the browser build) switches
-// to DetachedMode::EndOfFrame: tasks are queued and the frame loop runs them,
-// in order, on the main thread through runPendingDetached() at the end of
-// each frame.
+// runs on the caller before runDetached() returns, with one log line.
+//
+// A platform without threads (the browser build) switches to
+// DetachedMode::EndOfFrame: tasks are queued and the frame loop runs them, in
+// order, on the main thread through runPendingDetached() at the end of each
+// frame.
 //
 // Every task is accounted for: at an orderly shutdown the program calls
 // waitForDetached() with a bound of a few seconds, which waits for the tasks
