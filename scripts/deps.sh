@@ -10,6 +10,7 @@ packages=(
   libsqlite3-dev zlib1g-dev libfontconfig-dev fonts-wqy-microhei
   libcairo2-dev libmp3lame-dev libmpg123-dev fonts-dejavu-core
   clang-14 libclang-rt-14-dev xvfb xauth
+  xdotool x11-apps
 )
 
 missing=()
