@@ -71,7 +71,7 @@ SdlAudio::~SdlAudio() {
 }
 
 bool SdlAudio::open() {
-    std::lock_guard lock(mutex_);
+    std::unique_lock life(lifecycle_);
     if (active_.load() != nullptr) {
         log("no sound: another SDL_mixer backend has the audio device");
         return false;
@@ -107,24 +107,33 @@ Mix_Chunk* SdlAudio::chunkFor(const std::string& path, float pitch) {
     char pitchKey[32];
     std::snprintf(pitchKey, sizeof pitchKey, "#%.3f", static_cast<double>(pitch));
     const std::string key = path + pitchKey;
-    if (auto it = chunks_.find(key); it != chunks_.end()) {
-        return it->second;
+    {
+        std::lock_guard lock(mutex_);
+        if (auto it = chunks_.find(key); it != chunks_.end()) {
+            return it->second;
+        }
     }
-    Mix_Chunk* chunk = nullptr;
+    // Decoding takes milliseconds: it runs outside the state lock, so that
+    // the main thread's music calls never wait for a worker's decoding.
+    Mix_Chunk* made = nullptr;
     if (std::fabs(pitch - 1.0f) < 0.0005f) {
-        chunk = Mix_LoadWAV(path.c_str());
+        made = Mix_LoadWAV(path.c_str());
     } else if (Mix_Chunk* plain = chunkFor(path, 1.0f)) {
-        chunk = resampled(plain, pitch);
+        made = resampled(plain, pitch);
     }
-    if (chunk == nullptr) {
+    std::lock_guard lock(mutex_);
+    if (made == nullptr) {
         if (!reported_[path]) {
             reported_[path] = true;
             logf("sound %s cannot be played: %s", path.c_str(), Mix_GetError());
         }
         return nullptr;
     }
-    chunks_.emplace(key, chunk);
-    return chunk;
+    auto [it, inserted] = chunks_.emplace(key, made);
+    if (!inserted) {
+        Mix_FreeChunk(made);  // another thread decoded the same sound meanwhile
+    }
+    return it->second;
 }
 
 void SdlAudio::applyChannelVolume(int channel) {
@@ -132,7 +141,7 @@ void SdlAudio::applyChannelVolume(int channel) {
 }
 
 unsigned SdlAudio::playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) {
-    std::lock_guard lock(mutex_);
+    std::shared_lock life(lifecycle_);
     if (!open_ || !(pitch > 0.0f)) {
         return 0;
     }
@@ -140,6 +149,7 @@ unsigned SdlAudio::playEffect(const std::string& path, bool loop, float pitch, f
     if (chunk == nullptr) {
         return 0;
     }
+    std::lock_guard lock(mutex_);
     const int channel = Mix_GroupAvailable(-1);
     if (channel < 0 || channel >= kChannels) {
         return 0;  // every channel is busy: the effect is dropped
@@ -160,6 +170,7 @@ unsigned SdlAudio::playEffect(const std::string& path, bool loop, float pitch, f
 }
 
 void SdlAudio::stopEffect(unsigned id) {
+    std::shared_lock life(lifecycle_);
     std::lock_guard lock(mutex_);
     if (!open_ || id == 0) {
         return;
@@ -173,6 +184,7 @@ void SdlAudio::stopEffect(unsigned id) {
 }
 
 bool SdlAudio::isEffectPlaying(unsigned id) {
+    std::shared_lock life(lifecycle_);
     std::lock_guard lock(mutex_);
     if (!open_ || id == 0) {
         return false;
@@ -186,6 +198,7 @@ bool SdlAudio::isEffectPlaying(unsigned id) {
 }
 
 void SdlAudio::stopAllEffects() {
+    std::shared_lock life(lifecycle_);
     std::lock_guard lock(mutex_);
     if (open_) {
         Mix_HaltChannel(-1);
@@ -193,6 +206,7 @@ void SdlAudio::stopAllEffects() {
 }
 
 void SdlAudio::setEffectsVolume(float volume) {
+    std::shared_lock life(lifecycle_);
     std::lock_guard lock(mutex_);
     effectsVolume_ = std::clamp(volume, 0.0f, 1.0f);
     if (open_) {
@@ -203,6 +217,7 @@ void SdlAudio::setEffectsVolume(float volume) {
 }
 
 void SdlAudio::playMusic(const std::string& path, bool loop) {
+    std::shared_lock life(lifecycle_);
     std::lock_guard lock(mutex_);
     if (!open_) {
         return;
@@ -219,6 +234,7 @@ void SdlAudio::playMusic(const std::string& path, bool loop) {
 }
 
 void SdlAudio::stopMusic() {
+    std::shared_lock life(lifecycle_);
     std::lock_guard lock(mutex_);
     if (open_) {
         Mix_HaltMusic();
@@ -226,6 +242,7 @@ void SdlAudio::stopMusic() {
 }
 
 void SdlAudio::pauseMusic() {
+    std::shared_lock life(lifecycle_);
     std::lock_guard lock(mutex_);
     if (open_) {
         Mix_PauseMusic();
@@ -233,6 +250,7 @@ void SdlAudio::pauseMusic() {
 }
 
 void SdlAudio::resumeMusic() {
+    std::shared_lock life(lifecycle_);
     std::lock_guard lock(mutex_);
     if (open_) {
         Mix_ResumeMusic();
@@ -240,11 +258,13 @@ void SdlAudio::resumeMusic() {
 }
 
 bool SdlAudio::isMusicPlaying() {
+    std::shared_lock life(lifecycle_);
     std::lock_guard lock(mutex_);
     return open_ && Mix_PlayingMusic() != 0 && Mix_PausedMusic() == 0;
 }
 
 void SdlAudio::setMusicVolume(float volume) {
+    std::shared_lock life(lifecycle_);
     std::lock_guard lock(mutex_);
     if (open_) {
         Mix_VolumeMusic(mixerVolume(std::clamp(volume, 0.0f, 1.0f)));
@@ -252,6 +272,8 @@ void SdlAudio::setMusicVolume(float volume) {
 }
 
 void SdlAudio::shutdown() {
+    // Exclusive: waits for calls under way (an effect being decoded, say).
+    std::unique_lock life(lifecycle_);
     std::lock_guard lock(mutex_);
     if (!open_) {
         return;

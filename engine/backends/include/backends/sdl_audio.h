@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <string>
 
 #include "engine/platform.h"
@@ -23,9 +24,13 @@ namespace engine {
 // pitch is also shorter, as on a tape. Decoded effects are kept until
 // shutdown (the game plays a small fixed set).
 //
-// Threads: every method may be called from any thread; one mutex serialises
-// them. SDL_mixer reports a finished channel from its audio thread; that path
-// only clears an atomic slot, so it never waits on the mutex.
+// Threads: every method may be called from any thread. Calls share a
+// lifecycle lock that shutdown() takes exclusively (so it waits for calls
+// under way, and calls after it do nothing); a state mutex guards channels
+// and caches for microseconds at a time. Decoding a new effect happens
+// outside the state mutex, so the main thread's music calls never wait for
+// a worker's decoding. SDL_mixer reports a finished channel from its audio
+// thread; that path only clears an atomic slot and takes no lock.
 class SdlAudio final : public AudioBackend {
 public:
     static constexpr int kChannels = 32;
@@ -62,8 +67,9 @@ private:
     void applyChannelVolume(int channel);
     static void onChannelFinished(int channel);
 
-    std::mutex mutex_;
-    bool open_ = false;
+    std::shared_mutex lifecycle_;  // shared by calls, exclusive for open and shutdown
+    std::mutex mutex_;             // channels, caches, volumes
+    bool open_ = false;            // written only under the exclusive lifecycle lock
     unsigned nextId_ = 1;
     float effectsVolume_ = 1.0f;
     std::array<std::atomic<unsigned>, kChannels> channelIds_{};  // 0: idle
