@@ -136,6 +136,8 @@ private:
         int clip;  // index into _clips or -1
     };
     void runCommand(const Command& command);
+    bool emitQuad(const Texture* texture, const Vec2 uvs[4], Color4B color, float x0, float y0, float x1,
+                  float y1, float x2, float y2, float x3, float y3);
     void moveTailToFront(size_t vertexStart, size_t indexStart, size_t batchStart);
     DrawBatch& batchFor(const Texture* texture);
     bool outsideView(float minX, float minY, float maxX, float maxY) const;

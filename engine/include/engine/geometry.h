@@ -4,6 +4,7 @@
 // 4x4 matrix. Design coordinates are in points (720 wide), y up, origin at the
 // bottom left, unless a function says otherwise.
 
+#include <bit>
 #include <cstdint>
 
 namespace engine {
@@ -144,8 +145,12 @@ struct Mat4 {
     // True when the matrix only acts in the x-y plane (no z terms, no
     // perspective): such a transform draws without the camera.
     bool isAffine2D() const {
-        return m[2] == 0 && m[3] == 0 && m[6] == 0 && m[7] == 0 && m[8] == 0 && m[9] == 0 && m[11] == 0 &&
-               m[14] == 0 && m[15] == 1;
+        // Branch-free: the entries must be +0 or -0, so their bits without
+        // the sign must all be zero. (Nine float compares cost nine branches
+        // per quad.)
+        auto b = [this](int i) { return std::bit_cast<uint32_t>(m[i]); };
+        const uint32_t bits = b(2) | b(3) | b(6) | b(7) | b(8) | b(9) | b(11) | b(14);
+        return (bits & 0x7fffffffu) == 0 && m[15] == 1;
     }
 };
 

@@ -182,26 +182,30 @@ bool DrawList::addQuad(const Texture* texture, const Mat4& m, const Vec2 corners
         ++_culled;
         return false;
     }
-    // Kept as separate x and y arrays: mixing vector stores of points with
-    // scalar reloads stalls the store forwarding on common CPUs.
-    float sx[4], sy[4];
     if (m.isAffine2D() || !_camera) {
+        // Flat: the transform and the design-to-pixel step folded into six numbers.
         const float s = _pixelsPerPoint, h = _frame.height;
-        for (int i = 0; i < 4; ++i) {
-            sx[i] = (m.m[0] * corners[i].x + m.m[4] * corners[i].y + m.m[12]) * s;
-            sy[i] = h - (m.m[1] * corners[i].x + m.m[5] * corners[i].y + m.m[13]) * s;
-        }
-    } else {
-        for (int i = 0; i < 4; ++i) {
-            const Vec2 p = toScreen(m, corners[i]);
-            sx[i] = p.x;
-            sy[i] = p.y;
-        }
+        const float a = m.m[0] * s, b = -m.m[1] * s, c = m.m[4] * s, d = -m.m[5] * s;
+        const float tx = m.m[12] * s, ty = h - m.m[13] * s;
+        return emitQuad(texture, uvs, color, a * corners[0].x + c * corners[0].y + tx,
+                        b * corners[0].x + d * corners[0].y + ty, a * corners[1].x + c * corners[1].y + tx,
+                        b * corners[1].x + d * corners[1].y + ty, a * corners[2].x + c * corners[2].y + tx,
+                        b * corners[2].x + d * corners[2].y + ty, a * corners[3].x + c * corners[3].y + tx,
+                        b * corners[3].x + d * corners[3].y + ty);
     }
-    const float minX = std::min(std::min(sx[0], sx[1]), std::min(sx[2], sx[3]));
-    const float maxX = std::max(std::max(sx[0], sx[1]), std::max(sx[2], sx[3]));
-    const float minY = std::min(std::min(sy[0], sy[1]), std::min(sy[2], sy[3]));
-    const float maxY = std::max(std::max(sy[0], sy[1]), std::max(sy[2], sy[3]));
+    const Vec2 p0 = toScreen(m, corners[0]), p1 = toScreen(m, corners[1]);
+    const Vec2 p2 = toScreen(m, corners[2]), p3 = toScreen(m, corners[3]);
+    return emitQuad(texture, uvs, color, p0.x, p0.y, p1.x, p1.y, p2.x, p2.y, p3.x, p3.y);
+}
+
+// The corners come as separate numbers so that they stay in registers: going
+// through a small array cost a store-forwarding stall per corner.
+bool DrawList::emitQuad(const Texture* texture, const Vec2 uvs[4], Color4B color, float x0, float y0,
+                        float x1, float y1, float x2, float y2, float x3, float y3) {
+    const float minX = std::min(std::min(x0, x1), std::min(x2, x3));
+    const float maxX = std::max(std::max(x0, x1), std::max(x2, x3));
+    const float minY = std::min(std::min(y0, y1), std::min(y2, y3));
+    const float maxY = std::max(std::max(y0, y1), std::max(y2, y3));
     // The span test also fails for NaN and infinite corners (a degenerate
     // projection), which are culled like quads off screen.
     if (!(maxX - minX < 1e7f && maxY - minY < 1e7f) || outsideView(minX, minY, maxX, maxY)) {
@@ -215,9 +219,10 @@ bool DrawList::addQuad(const Texture* texture, const Mat4& m, const Vec2 corners
     // vertex made the compiler round-trip it through the stack.
     uint32_t rgba;
     std::memcpy(&rgba, &color, sizeof rgba);
+    const float xs[4] = {x0, x1, x2, x3}, ys[4] = {y0, y1, y2, y3};
     for (int i = 0; i < 4; ++i) {
-        v[i].x = sx[i];
-        v[i].y = sy[i];
+        v[i].x = xs[i];
+        v[i].y = ys[i];
         std::memcpy(&v[i].r, &rgba, sizeof rgba);
         v[i].u = uvs[i].x;
         v[i].v = uvs[i].y;
