@@ -81,6 +81,21 @@ TEST_F(EventsFixture, OrderFollowsLocalThenGlobalZOrder) {
     EXPECT_EQ(log, "Nb Fb Pb ");
 }
 
+TEST_F(EventsFixture, FixedPrioritiesHearAroundTheSceneGraph) {
+    Node* node = addNode(0, "node");
+    listen(node, "S", false, false);
+    for (const int priority : {5, -2, 1, -7}) {
+        auto l = TouchListener::create();
+        l->onTouchBegan = [this, priority](Touch*) {
+            log += std::to_string(priority) + " ";
+            return false;
+        };
+        dispatcher.addEventListenerWithFixedPriority(l, priority);
+    }
+    h.tap({10, 10});
+    EXPECT_EQ(log, "-7 -2 Sb 1 5 ");
+}
+
 TEST_F(EventsFixture, AllAtOnceListenersGetTheTouchesNobodySwallowed) {
     Node* board = addNode(0, "board");
     Node* overlay = addNode(1, "overlay");

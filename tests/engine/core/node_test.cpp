@@ -222,6 +222,23 @@ TEST(Stage, SeveralStagesKeepTheirNodesApart) {
     EXPECT_EQ(a->getStage(), &outer.stage());
 }
 
+TEST(HarnessQueries, FindByPathAndByType) {
+    Harness h;
+    Scene* scene = h.runScene(Scene::create());
+    auto menu = Node::create();
+    auto start = Sprite::create();
+    menu->addChild(start, 0, "start");
+    menu->addChild(Sprite::create(), -1, "back");
+    scene->addChild(menu, 0, "menu");
+    EXPECT_EQ(h.find("menu/start"), start.get());
+    EXPECT_EQ(h.find("menu/missing"), nullptr);
+    EXPECT_EQ(h.find("missing/start"), nullptr);
+    EXPECT_EQ(h.findAnywhere("start"), start.get());
+    const auto sprites = h.findAll<Sprite>();
+    ASSERT_EQ(sprites.size(), 2u);
+    EXPECT_EQ(sprites[0]->getName(), "back") << "children in drawing order";
+}
+
 TEST(HarnessClock, AdvanceMovesTheFakeClockWithTheFrames) {
     Harness h;
     const WallTime start = wallClock();
