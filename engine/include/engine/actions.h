@@ -5,8 +5,9 @@
 // Timing (all actions, exact):
 //  - An action advances in the action step of every frame while its node is
 //    running and not paused, by that frame's dt. Its first step is the first
-//    action step after runAction (the same frame when it was started from
-//    input, a schedule or another action's call; see action_manager.h).
+//    action step after runAction: the same frame when started from input, a
+//    timer or an update, the next frame when started from another action's
+//    call (see action_manager.h).
 //  - An action of duration d has finished in the first step where its summed
 //    time reaches d (within kActionTimeEpsilon, which absorbs the rounding of
 //    summed float frame times). That step applies the end state exactly.

@@ -273,8 +273,6 @@ protected:
     Color3B getVisitColor() const { return _visitColor; }
 
 private:
-    friend class Stage;
-
     void insertChild(RefPtr<Node> child, int localZOrder);
     void sortChildrenIfNeeded() const;
     void detachChild(size_t index, bool cleanup);
