@@ -149,7 +149,6 @@ bool DrawList::outsideView(float minX, float minY, float maxX, float maxY) const
 }
 
 DrawBatch& DrawList::batchFor(const Texture* texture) {
-    // Fast path: same texture and clip as the quad before.
     if (!_batches.empty() && texture == _batchTexture && _activeClip == _batchClip) {
         return _batches.back();
     }
@@ -212,7 +211,11 @@ bool DrawList::emitQuad(const Texture* texture, const Vec2 uvs[4], Color4B color
         ++_culled;
         return false;
     }
-    DrawBatch& batch = batchFor(texture);
+    // Same texture and clip as the quad before is the common case; check it
+    // here rather than in a call.
+    DrawBatch& batch = (!_batches.empty() && texture == _batchTexture && _activeClip == _batchClip)
+                           ? _batches.back()
+                           : batchFor(texture);
     const int base = int(_vertices.size());
     Vertex* v = _vertices.grow(4);
     // The colour goes in as one 4-byte word: assembling it byte by byte per
