@@ -149,6 +149,20 @@ TEST_F(ActionFixture, RemoveSelfEndsTheSequenceAndReleasesTheNode) {
     EXPECT_EQ(scene->getChildrenCount(), 0u);
 }
 
+TEST_F(ActionFixture, ACallHoldingTheLastReferenceToItsNodeIsSafe) {
+    // The call owns the node; removing the node stops the sequence, and
+    // dropping the sequence then destroys the node from inside the manager.
+    Node* raw = node.get();
+    raw->runAction(Sequence::create(Delay::create(0.05f),
+                                    Call::create([keep = node] { keep->removeFromParent(); }),
+                                    MoveBy::create(1, Vec2(1, 0))));
+    raw->runAction(MoveBy::create(1, Vec2(0, 1)));
+    node = nullptr;
+    stepFrames(10);
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
+    EXPECT_EQ(h.stage().getActionManager().size(), 0u);
+}
+
 TEST_F(ActionFixture, EasesFollowTheirCurves) {
     // MoveTo over 1 s from 0 to 100: x / 100 is the curve's value.
     const struct {

@@ -179,4 +179,23 @@ TEST(NodeSchedules, RunOnlyWhileTheNodeIsInTheRunningSceneAndStopWithIt) {
     EXPECT_EQ(runs, 10);
 }
 
+TEST(NodeSchedules, ACallbackHoldingTheLastReferenceToItsNodeIsSafe) {
+    Harness h;
+    Scene* scene = h.runScene(Scene::create());
+    auto node = Node::create();
+    scene->addChild(node);
+    Node* raw = node.get();
+    int runs = 0;
+    raw->schedule(
+        [keep = node, &runs](float) {
+            ++runs;
+            keep->removeFromParent();  // unschedules this very callback, which owns the node
+        },
+        0.05f, "tick");
+    node = nullptr;
+    h.advance(0.5);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
+}
+
 }  // namespace
