@@ -11,6 +11,7 @@
 #include "records/save.h"
 #include "screens/base_scene.h"
 #include "screens_fixture.h"
+#include "support/allocation_counter.h"
 
 namespace {
 
@@ -98,6 +99,18 @@ TEST_F(BaseSceneTest, TheBackgroundsAreDrawnWhereTheyArePlaced) {
     EXPECT_EQ(drawnBounds(list, *batchOf(-100)), engine::Rect(-12.5f, -25, 385, 690));
     ASSERT_NE(batchOf(-99), nullptr);
     EXPECT_EQ(drawnBounds(list, *batchOf(-99)), engine::Rect(0, 0, 360, 640));
+}
+
+TEST_F(BaseSceneTest, AScreenAtRestAllocatesNothingPerFrame) {
+    if (!allocation_counter::available()) {
+        GTEST_SKIP() << "allocation counting is off under AddressSanitizer";
+    }
+    show(BaseScene::EXIT_ASK_HOST);
+    harness.advance(1.0);  // past the fade-in; every array at its working size
+    const long before = allocation_counter::count();
+    harness.advance(2.0);
+    EXPECT_EQ(allocation_counter::count() - before, 0);
+    EXPECT_GT(harness.drawList().quadCount(), 50);  // the tiled pattern is drawn
 }
 
 TEST_F(BaseSceneTest, BackEscapeAndReturnLeaveAScreenOfKindOneOtherKeysDoNot) {
