@@ -62,6 +62,8 @@ protected:
 class FiniteTimeAction : public Action {
 public:
     float getDuration() const { return float(_duration); }
+    // The duration as the action keeps it (composites sum their parts in double).
+    double getExactDuration() const { return _duration; }
 
     // Puts the action at `elapsed` seconds after its start. Composite actions
     // pass time to their parts; simple ones call update(elapsed / duration).
@@ -76,8 +78,10 @@ public:
     bool isDone() const override { return _done; }
 
 protected:
-    explicit FiniteTimeAction(double duration) : _duration(duration > 0 ? duration : 0) {}
+    explicit FiniteTimeAction(double duration)
+        : _duration(duration > 0 ? duration : 0), _inverseDuration(_duration > 0 ? 1 / _duration : 0) {}
     double _duration;
+    double _inverseDuration;  // multiplying is cheaper than dividing every frame
     double _elapsed = 0;
     bool _done = false;
 };

@@ -18,7 +18,7 @@ void FiniteTimeAction::startWithTarget(Node* target) {
 }
 
 void FiniteTimeAction::advanceTo(double elapsed) {
-    update(_duration > 0 ? float(elapsed / _duration) : 1.0f);
+    update(_duration > 0 ? float(elapsed * _inverseDuration) : 1.0f);
 }
 
 void FiniteTimeAction::update(float) {}

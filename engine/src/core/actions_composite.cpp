@@ -20,7 +20,7 @@ std::vector<RefPtr<FiniteTimeAction>> withoutNulls(std::vector<RefPtr<FiniteTime
 double sumOfDurations(const std::vector<RefPtr<FiniteTimeAction>>& actions) {
     double total = 0;
     for (const auto& a : actions) {
-        total += double(a->getDuration());
+        total += a->getExactDuration();
     }
     return total;
 }
@@ -28,7 +28,7 @@ double sumOfDurations(const std::vector<RefPtr<FiniteTimeAction>>& actions) {
 double longestDuration(const std::vector<RefPtr<FiniteTimeAction>>& actions) {
     double longest = 0;
     for (const auto& a : actions) {
-        longest = std::max(longest, double(a->getDuration()));
+        longest = std::max(longest, a->getExactDuration());
     }
     return longest;
 }
@@ -46,7 +46,7 @@ Sequence::Sequence(std::vector<RefPtr<FiniteTimeAction>> actions)
     double start = 0;
     for (const auto& a : _actions) {
         _starts.push_back(start);
-        start += double(a->getDuration());
+        start += a->getExactDuration();
     }
 }
 
@@ -64,7 +64,7 @@ void Sequence::advanceTo(double elapsed) {
             action->startWithTarget(_target);
         }
         const double local = elapsed - _starts[_current];
-        const double duration = double(action->getDuration());
+        const double duration = action->getExactDuration();
         if (local + kActionTimeEpsilon < duration) {
             action->advanceTo(std::max(local, 0.0));
             return;
@@ -113,7 +113,7 @@ void Spawn::advanceTo(double elapsed) {
             continue;
         }
         FiniteTimeAction* action = _actions[i].get();
-        const double duration = double(action->getDuration());
+        const double duration = action->getExactDuration();
         if (elapsed + kActionTimeEpsilon < duration) {
             action->advanceTo(std::max(elapsed, 0.0));
             continue;
@@ -147,7 +147,7 @@ RefPtr<Repeat> Repeat::create(RefPtr<FiniteTimeAction> action, unsigned times) {
 }
 
 Repeat::Repeat(RefPtr<FiniteTimeAction> action, unsigned times)
-    : FiniteTimeAction(double(action->getDuration()) * times), _inner(std::move(action)), _times(times) {}
+    : FiniteTimeAction(action->getExactDuration() * times), _inner(std::move(action)), _times(times) {}
 
 void Repeat::startWithTarget(Node* target) {
     FiniteTimeAction::startWithTarget(target);
@@ -158,7 +158,7 @@ void Repeat::startWithTarget(Node* target) {
 }
 
 void Repeat::advanceTo(double elapsed) {
-    const double one = double(_inner->getDuration());
+    const double one = _inner->getExactDuration();
     while (_iteration < _times && _target) {
         const double local = elapsed - one * _iteration;
         if (local + kActionTimeEpsilon < one) {
@@ -204,7 +204,7 @@ void RepeatForever::step(float dt) {
     if (!_target) {
         return;
     }
-    const double one = double(_inner->getDuration());
+    const double one = _inner->getExactDuration();
     _elapsed += double(dt);
     if (one <= kActionTimeEpsilon) {
         // A run takes no time: once per frame, not in an endless loop.

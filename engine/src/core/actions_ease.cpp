@@ -7,7 +7,7 @@
 namespace engine {
 
 EaseAction::EaseAction(RefPtr<FiniteTimeAction> inner)
-    : FiniteTimeAction(inner ? double(inner->getDuration()) : 0), _inner(std::move(inner)) {}
+    : FiniteTimeAction(inner ? inner->getExactDuration() : 0), _inner(std::move(inner)) {}
 
 void EaseAction::startWithTarget(Node* target) {
     FiniteTimeAction::startWithTarget(target);
@@ -19,7 +19,7 @@ void EaseAction::advanceTo(double elapsed) {
         _inner->advanceTo(0);
         return;
     }
-    const float t = float(std::clamp(elapsed / _duration, 0.0, 1.0));
+    const float t = float(std::clamp(elapsed * _inverseDuration, 0.0, 1.0));
     _inner->advanceTo(double(ease(t)) * _duration);
 }
 
