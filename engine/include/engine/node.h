@@ -293,7 +293,12 @@ private:
     bool _cascadeColor = false;
     bool _running = false;
     bool _paused = false;
+    // The world transform kept for drawing is stale (cleared by visit).
     mutable bool _transformDirty = true;
+    // The local transform is stale (cleared when it is rebuilt). Kept apart
+    // from _transformDirty: a conversion between visits rebuilds the local
+    // transform but must not make the next visit skip the world one.
+    mutable bool _localTransformDirty = true;
     mutable bool _childrenOrderDirty = false;
     std::string _name;
     int _tag = kInvalidTag;

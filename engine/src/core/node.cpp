@@ -70,58 +70,58 @@ Node::~Node() {
 
 void Node::setPosition(const Vec2& position) {
     _position = position;
-    _transformDirty = true;
+    _transformDirty = _localTransformDirty = true;
 }
 
 void Node::setPositionZ(float z) {
     _positionZ = z;
-    _transformDirty = true;
+    _transformDirty = _localTransformDirty = true;
 }
 
 void Node::setAnchorPoint(const Vec2& anchor) {
     _anchorPoint = anchor;
-    _transformDirty = true;
+    _transformDirty = _localTransformDirty = true;
 }
 
 void Node::setContentSize(const Size& size) {
     _contentSize = size;
-    _transformDirty = true;
+    _transformDirty = _localTransformDirty = true;
 }
 
 void Node::setScale(float scale) {
     _scaleX = _scaleY = _scaleZ = scale;
-    _transformDirty = true;
+    _transformDirty = _localTransformDirty = true;
 }
 
 void Node::setScale(float scaleX, float scaleY) {
     _scaleX = scaleX;
     _scaleY = scaleY;
-    _transformDirty = true;
+    _transformDirty = _localTransformDirty = true;
 }
 
 void Node::setScaleX(float scaleX) {
     _scaleX = scaleX;
-    _transformDirty = true;
+    _transformDirty = _localTransformDirty = true;
 }
 
 void Node::setScaleY(float scaleY) {
     _scaleY = scaleY;
-    _transformDirty = true;
+    _transformDirty = _localTransformDirty = true;
 }
 
 void Node::setScaleZ(float scaleZ) {
     _scaleZ = scaleZ;
-    _transformDirty = true;
+    _transformDirty = _localTransformDirty = true;
 }
 
 void Node::setRotation(float degrees) {
     _rotation3D.z = degrees;
-    _transformDirty = true;
+    _transformDirty = _localTransformDirty = true;
 }
 
 void Node::setRotation3D(const Vec3& degrees) {
     _rotation3D = degrees;
-    _transformDirty = true;
+    _transformDirty = _localTransformDirty = true;
 }
 
 void Node::setLocalZOrder(int z) {
@@ -303,10 +303,10 @@ void Node::removeAllChildrenWithCleanup(bool cleanup) {
 // ---- Transforms -----------------------------------------------------------------------------
 
 const Mat4& Node::updateLocalTransform() const {
-    if (!_transformDirty) {
+    if (!_localTransformDirty) {
         return _localTransform;
     }
-    _transformDirty = false;
+    _localTransformDirty = false;
     const float ax = _anchorPoint.x * _contentSize.width;
     const float ay = _anchorPoint.y * _contentSize.height;
     Mat4& m = _localTransform;
@@ -426,6 +426,7 @@ void Node::visit(DrawList& list, const Mat4& parentToWorld, bool parentTransform
     const bool changed = parentTransformChanged || _transformDirty;
     if (changed) {
         combine(_worldTransform, parentToWorld, updateLocalTransform());
+        _transformDirty = false;
     }
     const Node* parent = _parent;
     _visitOpacity = (parent && parent->_cascadeOpacity)
