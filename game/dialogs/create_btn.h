@@ -4,7 +4,7 @@
 
 #include "engine/button.h"
 
-// The standard dialog button: the "kelv1_btn_common5" nine-slice images at
+// The standard dialog button: the common dialog button images, nine-sliced, at
 // `size`, named and titled `text` (grey, 0.4 of the height), clicking
 // `onClick`. Null when its images are missing. The click sound comes from the
 // dialog it is added to, when that enters the screen.

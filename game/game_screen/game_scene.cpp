@@ -259,22 +259,22 @@ void GameScene::createBottom() {
     _bottom = bottom.get();
     addChild(bottom, kBarZOrder);
 
+    // The "1" image is also the pressed and the disabled (selected) look.
     struct ModeButton {
-        const char* name;
+        const char* normal;
+        const char* selected;
         engine::Vec2 anchor;
         float x;
         engine::Button** slot;
     };
     const ModeButton buttons[] = {
-        {"dig", {0, 0}, 0, &_digBtn},
-        {"flag", {0.5f, 0}, w / 2, &_flagBtn},
-        {"question", {1, 0}, w, &_questionBtn},
+        {"kelv1_btn_dig0_0.png", "kelv1_btn_dig1_0.png", {0, 0}, 0, &_digBtn},
+        {"kelv1_btn_flag0_0.png", "kelv1_btn_flag1_0.png", {0.5f, 0}, w / 2, &_flagBtn},
+        {"kelv1_btn_question0_0.png", "kelv1_btn_question1_0.png", {1, 0}, w, &_questionBtn},
     };
     for (int mode = 0; mode < 3; ++mode) {
         const ModeButton& each = buttons[mode];
-        const std::string base = std::string("kelv1_btn_") + each.name;
-        engine::RefPtr<engine::Button> button =
-            frameButton(base + "0_0.png", base + "1_0.png", base + "1_0.png");
+        engine::RefPtr<engine::Button> button = frameButton(each.normal, each.selected, each.selected);
         button->setAnchorPoint(each.anchor);
         button->setPosition(each.x, 0);
         button->setClickHandler([this, mode](engine::Widget*) {
