@@ -278,16 +278,7 @@ private:
     void detachChild(size_t index, bool cleanup);
     const Mat4& updateLocalTransform() const;
 
-    Vec2 _position;
-    float _positionZ = 0;
-    Vec2 _anchorPoint;
-    Size _contentSize;
-    float _scaleX = 1, _scaleY = 1, _scaleZ = 1;
-    Vec3 _rotation3D;
-    int _localZOrder = 0;
-    float _globalZOrder = 0;
-    uint8_t _opacity = 255;
-    Color3B _color;
+    // Read by every visit and draw: kept together, ahead of the rest.
     bool _visible = true;
     bool _cascadeOpacity = false;
     bool _cascadeColor = false;
@@ -300,16 +291,28 @@ private:
     // transform but must not make the next visit skip the world one.
     mutable bool _localTransformDirty = true;
     mutable bool _childrenOrderDirty = false;
+    uint8_t _opacity = 255;
+    Color3B _color;
+    // Displayed opacity and colour worked out by this frame's visit.
+    uint8_t _visitOpacity = 255;
+    Color3B _visitColor;
+    int _localZOrder = 0;
+    float _globalZOrder = 0;
+    Node* _parent = nullptr;
+    mutable std::vector<RefPtr<Node>> _children;
+    Mat4 _worldTransform;
+
+    Vec2 _position;
+    float _positionZ = 0;
+    Vec2 _anchorPoint;
+    Size _contentSize;
+    float _scaleX = 1, _scaleY = 1, _scaleZ = 1;
+    Vec3 _rotation3D;
+    mutable Mat4 _localTransform;
     std::string _name;
     int _tag = kInvalidTag;
     uint64_t _orderOfArrival = 0;
-
-    Node* _parent = nullptr;
-    mutable std::vector<RefPtr<Node>> _children;
     Stage* _stage = nullptr;
-
-    mutable Mat4 _localTransform;
-    Mat4 _worldTransform;
 
     // Bookkeeping for the engine's services, so that cleanup is cheap for
     // nodes that never used them.
@@ -318,10 +321,6 @@ private:
     uint32_t _actionCount = 0;
     uint32_t _listenerCount = 0;
     bool _usedScheduler = false;
-
-    // Displayed opacity and colour worked out by this frame's visit.
-    uint8_t _visitOpacity = 255;
-    Color3B _visitColor;
 };
 
 }  // namespace engine
