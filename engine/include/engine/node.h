@@ -309,6 +309,7 @@ private:
     float _scaleX = 1, _scaleY = 1, _scaleZ = 1;
     Vec3 _rotation3D;
     mutable Mat4 _localTransform;
+    mutable float _trigAngle = 0, _cos = 1, _sin = 0;  // of the 2D rotation
     std::string _name;
     int _tag = kInvalidTag;
     uint64_t _orderOfArrival = 0;

@@ -312,12 +312,15 @@ const Mat4& Node::updateLocalTransform() const {
     Mat4& m = _localTransform;
     if (_rotation3D.x == 0 && _rotation3D.y == 0 && _positionZ == 0) {
         // Flat: T(position) * Rz(clockwise) * S * T(-anchor), written out.
-        float c = 1, s = 0;
-        if (_rotation3D.z != 0) {
+        // The sine and cosine are kept for the angle they were made for: a
+        // node that moves but does not turn needs no trigonometry.
+        if (_rotation3D.z != _trigAngle) {
             const float r = degreesToRadians(_rotation3D.z);
-            c = std::cos(r);
-            s = std::sin(r);
+            _trigAngle = _rotation3D.z;
+            _cos = std::cos(r);
+            _sin = std::sin(r);
         }
+        const float c = _cos, s = _sin;
         m = Mat4{};
         m.m[0] = c * _scaleX;
         m.m[1] = -s * _scaleX;
