@@ -19,6 +19,7 @@
 #include "minefield/game_zone.h"
 #include "minefield/level_data.h"
 #include "records/config.h"
+#include "screens/screen_dialog.h"
 
 namespace {
 
@@ -418,36 +419,18 @@ void GameScene::showResult() {
 }
 
 WinMsgBox* GameScene::getWinMsgBox() {
-    if (auto* found = dynamic_cast<WinMsgBox*>(getMsgBoxByName(kWinMsgBoxName))) {
-        return found;
-    }
-    engine::RefPtr<WinMsgBox> dialog = WinMsgBox::create();
-    if (!dialog) {
-        return nullptr;
-    }
-    dialog->setName(kWinMsgBoxName);
-    dialog->_returnCallback = [this] { getStage()->popScene(); };
-    dialog->_againCallback = [this] { newGame(); };
-    WinMsgBox* raw = dialog.get();
-    addMsgBox(dialog);
-    return raw;
+    return findOrAddMsgBox<WinMsgBox>(*this, kWinMsgBoxName, [this](WinMsgBox& dialog) {
+        dialog._returnCallback = [this] { getStage()->popScene(); };
+        dialog._againCallback = [this] { newGame(); };
+    });
 }
 
 YesOrNoMsgBox* GameScene::getRestartGameMsgBox() {
-    if (auto* found = dynamic_cast<YesOrNoMsgBox*>(getMsgBoxByName(kRestartMsgBoxName))) {
-        return found;
-    }
-    engine::RefPtr<YesOrNoMsgBox> dialog = YesOrNoMsgBox::create();
-    if (!dialog) {
-        return nullptr;
-    }
-    dialog->setName(kRestartMsgBoxName);
-    dialog->_type = MsgBox::RESTART;
-    dialog->setText(Config::getText("STR_QUERY_RESTART"));
-    dialog->setTitleText(Config::getText("MB_TITLE_RESTART"));
-    dialog->_openCallback = [] { Callbacks::onGameSceneRestartGameMsgBoxOpen(); };
-    dialog->_yesCallback = [this] { newGame(); };
-    YesOrNoMsgBox* raw = dialog.get();
-    addMsgBox(dialog);
-    return raw;
+    return findOrAddMsgBox<YesOrNoMsgBox>(*this, kRestartMsgBoxName, [this](YesOrNoMsgBox& dialog) {
+        dialog._type = MsgBox::RESTART;
+        dialog.setText(Config::getText("STR_QUERY_RESTART"));
+        dialog.setTitleText(Config::getText("MB_TITLE_RESTART"));
+        dialog._openCallback = [] { Callbacks::onGameSceneRestartGameMsgBoxOpen(); };
+        dialog._yesCallback = [this] { newGame(); };
+    });
 }

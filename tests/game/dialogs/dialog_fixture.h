@@ -11,6 +11,7 @@
 #include <string>
 
 #include "../screens/screens_fixture.h"
+#include "dialogs/win_msg_box.h"
 #include "engine/detached.h"
 #include "engine/frame_cache.h"
 #include "screens/base_scene.h"
@@ -49,6 +50,34 @@ protected:
             count += path.find(part) != std::string::npos ? 1 : 0;
         }
         return count;
+    }
+
+    // The shown value label of the result dialog's row at height `y` (the
+    // value column starts at the box's middle), or null.
+    static engine::Label* resultValueLabel(WinMsgBox* box, float y) {
+        for (const engine::RefPtr<engine::Node>& child : box->getStatsNode()->getChildren()) {
+            auto* label = dynamic_cast<engine::Label*>(child.get());
+            if (label && label->isVisible() && label->getPositionY() == y &&
+                label->getPositionX() >= box->getBox()->getContentSize().width / 2 &&
+                label != box->getNewLabel()) {
+                return label;
+            }
+        }
+        return nullptr;
+    }
+    static std::string resultValue(WinMsgBox* box, float y) {
+        engine::Label* label = resultValueLabel(box, y);
+        return label ? label->getString() : "<none>";
+    }
+    // The result dialog's stars, as "110": '1' lit, '0' unlit, '-' hidden or missing.
+    static std::string resultStars(WinMsgBox* box) {
+        const auto* lit = engine::FrameCache::shared().getSpriteFrameByName("kelv1_star0_0.png");
+        std::string out;
+        for (int i = 1; i <= 3; ++i) {
+            engine::Sprite* star = box->getStar(i, false);
+            out += !star || !star->isVisible() ? '-' : star->getSpriteFrame() == lit ? '1' : '0';
+        }
+        return out;
     }
 
     // World point of a node's centre.

@@ -32,35 +32,9 @@ protected:
     }
 
     engine::Node* stat(const std::string& name) const { return dialog->getStatsNode()->getChildByName(name); }
-    // The shown label at row height `y` in the value column (x at least 282.5).
-    engine::Label* valueLabel(float y) const {
-        for (const engine::RefPtr<engine::Node>& child : dialog->getStatsNode()->getChildren()) {
-            auto* label = dynamic_cast<engine::Label*>(child.get());
-            if (label && label->isVisible() && label->getPositionY() == y &&
-                label->getPositionX() >= 282.5f && label != dialog->getNewLabel()) {
-                return label;
-            }
-        }
-        return nullptr;
-    }
-    std::string valueAt(float y) const {
-        engine::Label* label = valueLabel(y);
-        return label ? label->getString() : "<none>";
-    }
-    // Which stars are lit, as "101": '1' lit, '0' unlit, '-' hidden or missing.
-    std::string stars() {
-        std::string out;
-        for (int i = 1; i <= 3; ++i) {
-            engine::Sprite* star = dialog->getStar(i, false);
-            if (!star || !star->isVisible()) {
-                out += '-';
-            } else {
-                const auto* lit = engine::FrameCache::shared().getSpriteFrameByName("kelv1_star0_0.png");
-                out += star->getSpriteFrame() == lit ? '1' : '0';
-            }
-        }
-        return out;
-    }
+    engine::Label* valueLabel(float y) const { return resultValueLabel(dialog, y); }
+    std::string valueAt(float y) const { return resultValue(dialog, y); }
+    std::string stars() const { return resultStars(dialog); }
     bool bannerIs(const char* frame) const {
         return dialog->getResultSprite()->getSpriteFrame() ==
                engine::FrameCache::shared().getSpriteFrameByName(frame);

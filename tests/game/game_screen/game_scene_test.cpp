@@ -71,25 +71,8 @@ protected:
     void finishAnimation() { harness.advance(8); }
 
     WinMsgBox* result() const { return dynamic_cast<WinMsgBox*>(game->getMsgBoxByName("WinMsgBox")); }
-    std::string stars() const {
-        std::string out;
-        const auto* lit = engine::FrameCache::shared().getSpriteFrameByName("kelv1_star0_0.png");
-        for (int i = 1; i <= 3; ++i) {
-            engine::Sprite* star = result()->getStar(i, false);
-            out += !star || !star->isVisible() ? '-' : star->getSpriteFrame() == lit ? '1' : '0';
-        }
-        return out;
-    }
-    std::string rowValue(float y) const {
-        for (const engine::RefPtr<engine::Node>& child : result()->getStatsNode()->getChildren()) {
-            auto* label = dynamic_cast<engine::Label*>(child.get());
-            if (label && label->isVisible() && label->getPositionY() == y &&
-                label->getPositionX() >= 282.5f && label != result()->getNewLabel()) {
-                return label->getString();
-            }
-        }
-        return "<none>";
-    }
+    std::string stars() const { return resultStars(result()); }
+    std::string rowValue(float y) const { return resultValue(result(), y); }
     // Levels 0 ... level - 1 won (in 1 s each), so `level` is the next one open.
     static void unlockUpTo(int level) {
         for (int i = 0; i < level; ++i) {
