@@ -45,11 +45,6 @@ void BaseScene::onEnter() {
     Layer::onEnter();
     Config::showTransition(this);
     Config::addEffectToBtn(this);
-    // The fade's centre was found through this layer's transform before the
-    // layer was first drawn, which leaves the engine's cached world
-    // transform looking current; marking the position changed makes the
-    // next draw place the layer and its children where they are.
-    setPosition(getPosition());
 }
 
 void BaseScene::onExit() {
