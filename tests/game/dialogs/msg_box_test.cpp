@@ -113,6 +113,10 @@ TEST_F(MsgBoxTest, AnimatedOpenAndCloseFinishAfterTheFlip) {
     EXPECT_FALSE(dialog->getBox()->isVisible());
     EXPECT_EQ(dialog->getBox()->getRotation3D().x, 90);
     EXPECT_EQ(*closeEvents, 1);
+
+    // Shown at once after a flip-out, the box faces the player again.
+    dialog->open(false);
+    EXPECT_EQ(dialog->getBox()->getRotation3D().x, 0);
 }
 
 TEST_F(MsgBoxTest, TappingTheDimDuringTheOpeningClosesAtOnce) {
