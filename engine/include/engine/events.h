@@ -181,6 +181,7 @@ public:
     size_t listenerCount() const;
 
 private:
+    void registerListener(RefPtr<EventListener> listener, Node* node, int priority);
     bool hears(const EventListener* listener) const;
     // The listeners of one kind (and name, for custom events) in the order
     // they hear, in a buffer of its own for each nesting level of dispatch.

@@ -164,5 +164,7 @@ constexpr float radiansToDegrees(float r) {
 
 // Axis-aligned bounding box of a rectangle after a transform (x-y part only).
 Rect transformRect(const Rect& r, const Mat4& m);
+// Smallest axis-aligned rectangle holding the four points.
+Rect boundsOf(const Vec2 (&points)[4]);
 
 }  // namespace engine

@@ -47,17 +47,13 @@ void DrawList::pushClip(const Mat4& nodeToWorld, const Rect& rect) {
                              toScreen(nodeToWorld, {rect.getMaxX(), rect.getMinY()}),
                              toScreen(nodeToWorld, {rect.getMaxX(), rect.getMaxY()}),
                              toScreen(nodeToWorld, {rect.getMinX(), rect.getMaxY()})};
-    float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
-    for (const Vec2& c : corners) {
-        minX = std::min(minX, c.x);
-        maxX = std::max(maxX, c.x);
-        minY = std::min(minY, c.y);
-        maxY = std::max(maxY, c.y);
-    }
+    const Rect bounds = boundsOf(corners);
     // Clamped to the frame before converting: a projection can give any float.
     auto toPixel = [](float v, float limit) { return int(std::clamp(v, 0.0f, limit)); };
-    int x0 = toPixel(std::floor(minX), _frame.width), y0 = toPixel(std::floor(minY), _frame.height);
-    int x1 = toPixel(std::ceil(maxX), _frame.width), y1 = toPixel(std::ceil(maxY), _frame.height);
+    int x0 = toPixel(std::floor(bounds.getMinX()), _frame.width);
+    int y0 = toPixel(std::floor(bounds.getMinY()), _frame.height);
+    int x1 = toPixel(std::ceil(bounds.getMaxX()), _frame.width);
+    int y1 = toPixel(std::ceil(bounds.getMaxY()), _frame.height);
     if (!_clipStack.empty()) {
         const ClipRect& outer = _clips[size_t(_clipStack.back())];
         x0 = std::max(x0, outer.x);

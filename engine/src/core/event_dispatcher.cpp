@@ -16,23 +16,18 @@ EventDispatcher::~EventDispatcher() {
 }
 
 void EventDispatcher::addEventListenerWithSceneGraphPriority(RefPtr<EventListener> listener, Node* node) {
-    if (!listener || !node) {
-        log("EventDispatcher: listener or node missing; not registered");
+    if (!node) {
+        log("EventDispatcher: listener without a node; not registered");
         return;
     }
-    if (listener->_registered) {
-        log("EventDispatcher: listener is already registered");
-        return;
-    }
-    listener->_registered = true;
-    listener->_removed = false;
-    listener->_node = node;
-    listener->_order = ++_order;
-    ++node->_listenerCount;
-    _listeners.push_back(std::move(listener));
+    registerListener(std::move(listener), node, 0);
 }
 
 void EventDispatcher::addEventListenerWithFixedPriority(RefPtr<EventListener> listener, int priority) {
+    registerListener(std::move(listener), nullptr, priority == 0 ? 1 : priority);
+}
+
+void EventDispatcher::registerListener(RefPtr<EventListener> listener, Node* node, int priority) {
     if (!listener) {
         return;
     }
@@ -42,9 +37,12 @@ void EventDispatcher::addEventListenerWithFixedPriority(RefPtr<EventListener> li
     }
     listener->_registered = true;
     listener->_removed = false;
-    listener->_node = nullptr;
-    listener->_fixedPriority = priority == 0 ? 1 : priority;
+    listener->_node = node;
+    listener->_fixedPriority = priority;
     listener->_order = ++_order;
+    if (node) {
+        ++node->_listenerCount;
+    }
     _listeners.push_back(std::move(listener));
 }
 

@@ -175,18 +175,22 @@ Vec2 Mat4::transformPoint(Vec2 p) const {
     return {m[0] * p.x + m[4] * p.y + m[12], m[1] * p.x + m[5] * p.y + m[13]};
 }
 
+Rect boundsOf(const Vec2 (&points)[4]) {
+    float minX = points[0].x, maxX = points[0].x, minY = points[0].y, maxY = points[0].y;
+    for (const Vec2& p : points) {
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+    }
+    return Rect(minX, minY, maxX - minX, maxY - minY);
+}
+
 Rect transformRect(const Rect& r, const Mat4& m) {
     const Vec2 corners[4] = {
         m.transformPoint(Vec2(r.getMinX(), r.getMinY())), m.transformPoint(Vec2(r.getMaxX(), r.getMinY())),
         m.transformPoint(Vec2(r.getMaxX(), r.getMaxY())), m.transformPoint(Vec2(r.getMinX(), r.getMaxY()))};
-    float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
-    for (const Vec2& c : corners) {
-        minX = std::min(minX, c.x);
-        maxX = std::max(maxX, c.x);
-        minY = std::min(minY, c.y);
-        maxY = std::max(maxY, c.y);
-    }
-    return Rect(minX, minY, maxX - minX, maxY - minY);
+    return boundsOf(corners);
 }
 
 }  // namespace engine
