@@ -84,6 +84,7 @@ TEST_F(WinMsgBoxTest, ChallengeRatesTheTimeWithStarsInPlaceOfTheCounts) {
     } cases[] = {
         {WIN, par, "111", "kelv1_msgbox_result0_0.png"},
         {WIN, par * 1.5f, "110", "kelv1_msgbox_result0_0.png"},
+        {WIN, par * 2, "110", "kelv1_msgbox_result0_0.png"},
         {WIN, par * 2.5f, "100", "kelv1_msgbox_result0_0.png"},
         {FAIL_MINE, par / 2, "000", "kelv1_msgbox_result1_0.png"},
         {FAIL_TIMEOUT, par * 3, "000", "kelv1_msgbox_result2_0.png"},
