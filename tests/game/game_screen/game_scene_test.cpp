@@ -328,6 +328,17 @@ TEST_F(GameSceneTest, BackKeyClosesTheOpenDialogElseAsksToReturn) {
               nullptr);
 }
 
+TEST_F(GameSceneTest, TheFaceIsSurprisedWhileAFingerPressesACell) {
+    play(0, 0);
+    const engine::Vec2 cell = sheet()->getCellLayer()->convertToWorldSpace({4 * 64 + 32, 4 * 64 + 32});
+    harness.fingerDown(0, cell);
+    EXPECT_EQ(game->getEmojiHead()->getMode(), EmojiHead::SURPRISED);
+    harness.fingerMove(0, cell + engine::Vec2(40, 0));  // a drag: the board scrolls instead
+    EXPECT_EQ(game->getEmojiHead()->getMode(), EmojiHead::SMILE);
+    harness.fingerUp(0, cell + engine::Vec2(40, 0));
+    EXPECT_EQ(sheet()->getCell(4, 4)->getState(), GameCell::NORMAL);
+}
+
 TEST_F(GameSceneTest, RestartDealsANewBoardAndRecordsNothing) {
     play(0, 0);
     harness.advance(2);
