@@ -196,10 +196,7 @@ TEST_F(BaseSceneTest, LeavingAScreenSavesTheDirtyRecords) {
     harness.runScene(engine::Scene::create());
 
     EXPECT_FALSE(Config::bGameSaveDirty);
-    ASSERT_TRUE(Save::waitForSaves(std::chrono::seconds(5)));
-    GameSaveData saved;
-    ASSERT_TRUE(Save::loadData(&saved, kGameSaveKey));
-    EXPECT_EQ(saved.games[2], 4);
+    EXPECT_EQ(savedRecord<GameSaveData>(kGameSaveKey).games[2], 4);
 }
 
 TEST_F(BaseSceneTest, TheBackgroundEventSavesThroughTheRunningScreen) {
@@ -208,10 +205,7 @@ TEST_F(BaseSceneTest, TheBackgroundEventSavesThroughTheRunningScreen) {
     Config::levelUnlocked.set(9);
     harness.stage().getEventDispatcher().dispatchCustomEvent("CE_COME_TO_BACKGROUND");
     EXPECT_FALSE(Config::bLevelSaveDirty);
-    ASSERT_TRUE(Save::waitForSaves(std::chrono::seconds(5)));
-    CryptoNum saved;
-    ASSERT_TRUE(Save::loadData(&saved, kLevelUnlockedKey));
-    EXPECT_EQ(saved.get(), 9u);
+    EXPECT_EQ(savedRecord<CryptoNum>(kLevelUnlockedKey).get(), 9u);
 }
 
 }  // namespace

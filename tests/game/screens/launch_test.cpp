@@ -139,10 +139,7 @@ TEST_F(BackgroundAndForeground, GoingAwayStopsTheLoopPausesTheMusicAndSavesTheRe
     EXPECT_EQ(musicCalls(), (std::vector<Kind>{Kind::PauseMusic}));
     EXPECT_EQ(*sent, 1);
     EXPECT_FALSE(Config::bGameSaveDirty);
-    ASSERT_TRUE(Save::waitForSaves(std::chrono::seconds(5)));
-    GameSaveData saved;
-    ASSERT_TRUE(Save::loadData(&saved, kGameSaveKey));
-    EXPECT_EQ(saved.wins[1], 3);
+    EXPECT_EQ(savedRecord<GameSaveData>(kGameSaveKey).wins[1], 3);
 }
 
 TEST_F(BackgroundAndForeground, ComingBackRestartsTheLoopAndResumesTheMusicOnlyWhenItIsOn) {
@@ -171,9 +168,7 @@ TEST_F(Launch, AnOrderlyEndSavesWhatIsDirtyAndWaitsForTheSaves) {
     EXPECT_TRUE(AppDelegate::finish());
 
     EXPECT_FALSE(Config::bLevelSaveDirty);
-    CryptoNum saved;
-    ASSERT_TRUE(Save::loadData(&saved, kLevelUnlockedKey));
-    EXPECT_EQ(saved.get(), 5u);
+    EXPECT_EQ(savedRecord<CryptoNum>(kLevelUnlockedKey).get(), 5u);
 }
 
 }  // namespace

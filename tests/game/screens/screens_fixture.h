@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "engine/texture_cache.h"
 #include "harness/harness.h"
 #include "records/config.h"
+#include "records/save.h"
 
 class ScreensTest : public RecordsTest {
 protected:
@@ -64,6 +66,15 @@ protected:
         auto count = std::make_shared<int>(0);
         harness.stage().getEventDispatcher().addCustomEventListener(name, [count] { ++*count; });
         return count;
+    }
+
+    // The record stored under `key` once every save under way has finished.
+    template <class T>
+    static T savedRecord(const char* key) {
+        EXPECT_TRUE(Save::waitForSaves(std::chrono::seconds(5)));
+        T record;
+        EXPECT_TRUE(Save::loadData(&record, key)) << key;
+        return record;
     }
 
     std::vector<engine::RecordingAudio::Call::Kind> musicCalls() const {
