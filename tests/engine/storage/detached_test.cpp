@@ -55,6 +55,9 @@ std::size_t threadsOfThisProcess() {
 
 TEST_F(DetachedTest, WaitLeavesNoThreadBehind) {
     ASSERT_TRUE(engine::waitForDetached(5s));
+    // ThreadSanitizer's runtime starts a thread of its own with the first
+    // thread the program makes; let that happen before counting.
+    std::thread([] {}).join();
     const std::size_t before = threadsOfThisProcess();
     // Bursts that find earlier workers idle, and overlapping ones that need new threads.
     for (int burst = 0; burst < 5; ++burst) {
