@@ -3,6 +3,8 @@
 #include "engine/log.h"
 #include "engine/node.h"
 
+#include "deferred_removal.h"
+
 namespace engine {
 
 ActionManager::~ActionManager() {
@@ -116,25 +118,10 @@ void ActionManager::compact() {
         return;
     }
     _needsCompaction = false;
-    // Dead actions go to the graveyard first and are released only once the
-    // list is consistent: releasing one may destroy a node (held by a call's
-    // capture) whose destructor comes back here.
-    size_t kept = 0;
-    for (size_t i = 0; i < _entries.size(); ++i) {
-        if (_entries[i].dead) {
-            _graveyard.push_back(std::move(_entries[i].action));
-            continue;
-        }
-        if (kept != i) {
-            _entries[kept] = std::move(_entries[i]);
-        }
-        ++kept;
-    }
-    _entries.resize(kept);
-    while (!_graveyard.empty()) {
-        RefPtr<Action> last = std::move(_graveyard.back());
-        _graveyard.pop_back();
-    }
+    sweepDead(
+        _entries, _graveyard, [](const Entry& e) { return e.dead; },
+        [](Entry& e) { return std::move(e.action); });
+    emptyGraveyard(_graveyard);
 }
 
 }  // namespace engine

@@ -1,8 +1,11 @@
+#include "engine/events.h"
+
 #include <algorithm>
 
-#include "engine/events.h"
 #include "engine/log.h"
 #include "engine/node.h"
+
+#include "deferred_removal.h"
 
 namespace engine {
 
@@ -186,24 +189,10 @@ void EventDispatcher::compact() {
         return;
     }
     _needsCompaction = false;
-    size_t kept = 0;
-    for (size_t i = 0; i < _listeners.size(); ++i) {
-        if (!_listeners[i]->_registered) {
-            _graveyard.push_back(std::move(_listeners[i]));
-            continue;
-        }
-        if (kept != i) {
-            _listeners[kept] = std::move(_listeners[i]);
-        }
-        ++kept;
-    }
-    _listeners.resize(kept);
-    // Released last: a listener's callbacks may own nodes whose destructors
-    // call back into the dispatcher.
-    while (!_graveyard.empty()) {
-        auto last = std::move(_graveyard.back());
-        _graveyard.pop_back();
-    }
+    sweepDead(
+        _listeners, _graveyard, [](const RefPtr<EventListener>& l) { return !l->_registered; },
+        [](RefPtr<EventListener>& l) { return std::move(l); });
+    emptyGraveyard(_graveyard);
 }
 
 // ---- Dispatch ------------------------------------------------------------------------------------

@@ -5,6 +5,8 @@
 #include "engine/actions.h"
 #include "engine/log.h"
 
+#include "deferred_removal.h"
+
 namespace engine {
 
 struct Scheduler::Timer {
@@ -285,32 +287,12 @@ void Scheduler::compact() {
         return;
     }
     _needsCompaction = false;
-    // Dead tasks are destroyed only after both lists are consistent again:
-    // destroying a callback may destroy a node that calls back in here.
-    auto sweep = [](auto& list, auto& graveyard) {
-        size_t kept = 0;
-        for (size_t i = 0; i < list.size(); ++i) {
-            if (list[i]->dead) {
-                graveyard.push_back(std::move(list[i]));
-                continue;
-            }
-            if (kept != i) {
-                list[kept] = std::move(list[i]);
-            }
-            ++kept;
-        }
-        list.resize(kept);
-    };
-    sweep(_timers, _deadTimers);
-    sweep(_updates, _deadUpdates);
-    while (!_deadTimers.empty()) {
-        auto last = std::move(_deadTimers.back());
-        _deadTimers.pop_back();
-    }
-    while (!_deadUpdates.empty()) {
-        auto last = std::move(_deadUpdates.back());
-        _deadUpdates.pop_back();
-    }
+    auto dead = [](const auto& task) { return task->dead; };
+    auto take = [](auto& task) { return std::move(task); };
+    sweepDead(_timers, _deadTimers, dead, take);
+    sweepDead(_updates, _deadUpdates, dead, take);
+    emptyGraveyard(_deadTimers);
+    emptyGraveyard(_deadUpdates);
 }
 
 }  // namespace engine
