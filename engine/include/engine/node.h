@@ -147,7 +147,11 @@ public:
     // Adds a child (taking a reference). A null child, or one that already
     // has a parent, is refused (logged). If this node is running, the child
     // enters at once. All forms go through addChildWith, the one to override.
-    void addChild(RefPtr<Node> child) { addChildWith(std::move(child), 0, kInvalidTag, nullptr); }
+    // Without a z-order the child keeps the local z-order it already has.
+    void addChild(RefPtr<Node> child) {
+        const int z = child ? child->getLocalZOrder() : 0;
+        addChildWith(std::move(child), z, kInvalidTag, nullptr);
+    }
     void addChild(RefPtr<Node> child, int localZOrder) {
         addChildWith(std::move(child), localZOrder, kInvalidTag, nullptr);
     }

@@ -75,6 +75,18 @@ TEST_F(DrawFixture, LocalAndGlobalZOrderDecideTheDrawingOrder) {
     EXPECT_EQ(drawnReds(), (std::vector<int>{10, 40, 20, 30, 60, 50}));
 }
 
+TEST_F(DrawFixture, AChildAddedWithoutAZOrderKeepsItsOwn) {
+    square(10, {0, 0});
+    auto behind = Sprite::create();
+    behind->setTextureRect(Rect(0, 0, 100, 100));
+    behind->setColor(Color3B{20, 0, 0});
+    behind->setLocalZOrder(-3);
+    Sprite* raw = behind.get();
+    scene->addChild(behind);
+    EXPECT_EQ(raw->getLocalZOrder(), -3);
+    EXPECT_EQ(drawnReds(), (std::vector<int>{20, 10}));
+}
+
 TEST_F(DrawFixture, OpacityAndColourCascadeOnlyWhenSwitchedOn) {
     Sprite* parent = square(255, {0, 0});
     parent->setOpacity(128);
