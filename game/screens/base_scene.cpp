@@ -105,8 +105,7 @@ void BaseScene::addMsgBox(engine::RefPtr<MsgBox> dialog) {
         return;
     }
     _msgBoxList.push_back(dialog.get());
-    const int z = dialog->getLocalZOrder();
-    addChild(std::move(dialog), z);
+    addChild(std::move(dialog));
 }
 
 void BaseScene::onKeyExitReleased() {
