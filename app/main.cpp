@@ -1,9 +1,10 @@
 // The desktop program: parses the command line, installs the desktop (or
-// headless) platform and runs the application: the game when --play asks
-// for a game, else the demo scene.
+// headless) platform and runs the application: the game (with --play, a game
+// screen on top of the first screen), or with --demo the engine's widget demo.
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
     std::string error;
     std::vector<std::string> args(argv + 1, argv + argc);
     const std::optional<PlayRequest> play = takePlayOption(args, error);
+    const bool demo = std::erase(args, std::string("--demo")) > 0;
     if (!error.empty()) {
         std::fprintf(stderr, "kelvara: %s\n", error.c_str());
         return 2;
@@ -42,7 +44,8 @@ int main(int argc, char** argv) {
         const size_t notes = usage.find("\nEnvironment");
         usage.insert(
             notes == std::string::npos ? usage.size() : notes,
-            "  --play MODE          open a game at once: easy, medium, hard, or level N (1 ... 999)\n");
+            "  --play MODE          open a game at once: easy, medium, hard, or level N (1 ... 999)\n"
+            "  --demo               show the engine's widget demo instead of the game\n");
         std::fputs(usage.c_str(), stdout);
         return 0;
     }
@@ -83,16 +86,18 @@ int main(int argc, char** argv) {
             }
             return app.run(*frontEnd, stage);
         };
-        if (play) {
-            AppDelegate app;
-            openGameWhenLoaded(stage, *play);
+        if (demo) {
+            DemoApp app;
             exitCode = run(app);
         } else {
-            DemoApp app;
+            AppDelegate app;
+            if (play) {
+                openGameWhenLoaded(stage, *play);
+            }
             exitCode = run(app);
         }
     }
-    if (play && !AppDelegate::finish()) {
+    if (!demo && !AppDelegate::finish()) {
         exitCode = exitCode == 0 ? 1 : exitCode;
     }
     frontEnd.reset();

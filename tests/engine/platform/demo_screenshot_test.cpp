@@ -72,7 +72,7 @@ protected:
 
 TEST_F(DemoScreenshotTest, HeadlessFrameAtOneSecondShowsTheDemoScene) {
     const fs::path shot = dir_ / "demo.png";
-    ASSERT_EQ(runProgram("", "--headless --screenshot '" + shot.string() + "' --after 1"), 0);
+    ASSERT_EQ(runProgram("", "--headless --screenshot '" + shot.string() + "' --after 1 --demo"), 0);
     SurfacePtr picture = loadRgba(shot);
     ASSERT_TRUE(picture) << IMG_GetError();
     EXPECT_EQ(picture->w, 360);  // 720 x 1280 at the default zoom of 0.5
@@ -150,14 +150,14 @@ TEST_F(DemoScreenshotTest, DesktopWindowUnderXvfbShowsTheSamePicture) {
     }
     const fs::path headless = dir_ / "headless.png";
     const fs::path desktop = dir_ / "desktop.png";
-    ASSERT_EQ(runProgram("", "--headless --screenshot '" + headless.string() + "' --after 1"), 0);
+    ASSERT_EQ(runProgram("", "--headless --screenshot '" + headless.string() + "' --after 1 --demo"), 0);
     // Mesa's OpenGL driver keeps allocations to the end of the process; leak
     // checking is for our code, which the headless run covers.
     // Two tries: parallel tests starting X servers at once may race for a display number.
     int rc = -1;
     for (int attempt = 0; attempt < 2 && rc != 0; ++attempt) {
         rc = runProgram("ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 800x1400x24'",
-                        "--screenshot '" + desktop.string() + "' --after 1");
+                        "--screenshot '" + desktop.string() + "' --after 1 --demo");
     }
     ASSERT_EQ(rc, 0) << "the desktop program failed under Xvfb; see its log";
     SurfacePtr a = loadRgba(headless);
