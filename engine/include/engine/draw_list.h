@@ -17,12 +17,12 @@
 #include <vector>
 
 #include "engine/geometry.h"
+#include "engine/node.h"
 #include "engine/texture.h"
 
 namespace engine {
 
 class Camera;
-class Node;
 
 // Same layout as the vertex of common geometry renderers: position (pixels),
 // colour bytes (straight alpha), texture coordinates (0 ... 1).
@@ -106,26 +106,39 @@ private:
     class Buffer {
     public:
         T* grow(size_t n) {
-            if (_count + n > _storage.size()) {
-                _storage.resize(std::max(_storage.size() * 2, _count + n + 64));
+            // The capacity is kept as a count: asking the vector for its size
+            // costs a division by sizeof(T) on every quad.
+            if (_count + n > _capacity) {
+                _storage.resize(std::max(_capacity * 2, _count + n + 64));
+                _data = _storage.data();
+                _capacity = _storage.size();
             }
-            T* p = _storage.data() + _count;
+            T* p = _data + _count;
             _count += n;
+            return p;
+        }
+        // Room for n more items past the end, not counted yet: a following
+        // grow(n) counts them without moving them.
+        T* tail(size_t n) {
+            T* p = grow(n);
+            _count -= n;
             return p;
         }
         void push_back(const T& value) { *grow(1) = value; }
         void clear() { _count = 0; }
         size_t size() const { return _count; }
         bool empty() const { return _count == 0; }
-        T* begin() { return _storage.data(); }
-        T* end() { return _storage.data() + _count; }
-        T& operator[](size_t i) { return _storage[i]; }
-        const T& operator[](size_t i) const { return _storage[i]; }
-        T& back() { return _storage[_count - 1]; }
-        std::span<const T> view() const { return {_storage.data(), _count}; }
+        T* begin() { return _data; }
+        T* end() { return _data + _count; }
+        T& operator[](size_t i) { return _data[i]; }
+        const T& operator[](size_t i) const { return _data[i]; }
+        T& back() { return _data[_count - 1]; }
+        std::span<const T> view() const { return {_data, _count}; }
 
     private:
         std::vector<T> _storage;
+        T* _data = nullptr;
+        size_t _capacity = 0;
         size_t _count = 0;
     };
 
@@ -136,8 +149,8 @@ private:
         int clip;  // index into _clips or -1
     };
     void runCommand(const Command& command);
-    bool emitQuad(const Texture* texture, const Vec2 uvs[4], Color4B color, float x0, float y0, float x1,
-                  float y1, float x2, float y2, float x3, float y3);
+    void holdBack(Node* node, const Mat4* nodeToWorld, float globalZ);
+    int currentClip() const { return _clipStack.empty() ? -1 : _clipStack.back(); }
     void moveTailToFront(size_t vertexStart, size_t indexStart, size_t batchStart);
     DrawBatch& batchFor(const Texture* texture);
     bool outsideView(float minX, float minY, float maxX, float maxY) const;
@@ -159,5 +172,17 @@ private:
     int _quads = 0;
     int _culled = 0;
 };
+
+// Inline: every node of every frame passes through here, and most draw at once.
+inline void DrawList::queueNode(Node* node, const Mat4* nodeToWorld) {
+    const float z = node->getGlobalZOrder();
+    if (z != 0) {
+        holdBack(node, nodeToWorld, z);
+        return;
+    }
+    // Drawn at once, while the node is still in the cache from its visit.
+    _activeClip = currentClip();
+    node->draw(*this, *nodeToWorld);
+}
 
 }  // namespace engine

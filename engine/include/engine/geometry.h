@@ -6,6 +6,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace engine {
 
@@ -147,10 +148,15 @@ struct Mat4 {
     bool isAffine2D() const {
         // Branch-free: the entries must be +0 or -0, so their bits without
         // the sign must all be zero. (Nine float compares cost nine branches
-        // per quad.)
-        auto b = [this](int i) { return std::bit_cast<uint32_t>(m[i]); };
-        const uint32_t bits = b(2) | b(3) | b(6) | b(7) | b(8) | b(9) | b(11) | b(14);
-        return (bits & 0x7fffffffu) == 0 && m[15] == 1;
+        // per quad.) Neighbouring pairs are read as one 64-bit word.
+        auto pair = [this](int i) {
+            uint64_t bits;
+            std::memcpy(&bits, &m[i], sizeof bits);
+            return bits;
+        };
+        const uint64_t bits =
+            pair(2) | pair(6) | pair(8) | std::bit_cast<uint32_t>(m[11]) | std::bit_cast<uint32_t>(m[14]);
+        return (bits & 0x7fffffff7fffffffull) == 0 && m[15] == 1;
     }
 };
 

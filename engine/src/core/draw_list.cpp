@@ -31,15 +31,8 @@ void DrawList::clear() {
     _culled = 0;
 }
 
-void DrawList::queueNode(Node* node, const Mat4* nodeToWorld) {
-    const float z = node->getGlobalZOrder();
-    const int clip = _clipStack.empty() ? -1 : _clipStack.back();
-    if (z == 0) {
-        // Drawn at once, while the node is still in the cache from its visit.
-        runCommand(Command{node, nodeToWorld, z, clip});
-        return;
-    }
-    _commands.push_back(Command{node, nodeToWorld, z, clip});
+void DrawList::holdBack(Node* node, const Mat4* nodeToWorld, float globalZ) {
+    _commands.push_back(Command{node, nodeToWorld, globalZ, currentClip()});
 }
 
 void DrawList::pushClip(const Mat4& nodeToWorld, const Rect& rect) {
@@ -177,30 +170,30 @@ bool DrawList::addQuad(const Texture* texture, const Mat4& m, const Vec2 corners
         ++_culled;
         return false;
     }
+    // The screen positions go straight into the next four vertex slots (not
+    // yet counted); a culled quad leaves them behind unused. Keeping them in
+    // locals until after the cull made the compiler spill them to the stack.
+    Vertex* v = _vertices.tail(4);
     if (m.isAffine2D() || !_camera) {
         // Flat: the transform and the design-to-pixel step folded into six numbers.
         const float s = _pixelsPerPoint, h = _frame.height;
         const float a = m.m[0] * s, b = -m.m[1] * s, c = m.m[4] * s, d = -m.m[5] * s;
         const float tx = m.m[12] * s, ty = h - m.m[13] * s;
-        return emitQuad(texture, uvs, color, a * corners[0].x + c * corners[0].y + tx,
-                        b * corners[0].x + d * corners[0].y + ty, a * corners[1].x + c * corners[1].y + tx,
-                        b * corners[1].x + d * corners[1].y + ty, a * corners[2].x + c * corners[2].y + tx,
-                        b * corners[2].x + d * corners[2].y + ty, a * corners[3].x + c * corners[3].y + tx,
-                        b * corners[3].x + d * corners[3].y + ty);
+        for (int i = 0; i < 4; ++i) {
+            v[i].x = a * corners[i].x + c * corners[i].y + tx;
+            v[i].y = b * corners[i].x + d * corners[i].y + ty;
+        }
+    } else {
+        for (int i = 0; i < 4; ++i) {
+            const Vec2 p = toScreen(m, corners[i]);
+            v[i].x = p.x;
+            v[i].y = p.y;
+        }
     }
-    const Vec2 p0 = toScreen(m, corners[0]), p1 = toScreen(m, corners[1]);
-    const Vec2 p2 = toScreen(m, corners[2]), p3 = toScreen(m, corners[3]);
-    return emitQuad(texture, uvs, color, p0.x, p0.y, p1.x, p1.y, p2.x, p2.y, p3.x, p3.y);
-}
-
-// The corners come as separate numbers so that they stay in registers: going
-// through a small array cost a store-forwarding stall per corner.
-bool DrawList::emitQuad(const Texture* texture, const Vec2 uvs[4], Color4B color, float x0, float y0,
-                        float x1, float y1, float x2, float y2, float x3, float y3) {
-    const float minX = std::min(std::min(x0, x1), std::min(x2, x3));
-    const float maxX = std::max(std::max(x0, x1), std::max(x2, x3));
-    const float minY = std::min(std::min(y0, y1), std::min(y2, y3));
-    const float maxY = std::max(std::max(y0, y1), std::max(y2, y3));
+    const float minX = std::min(std::min(v[0].x, v[1].x), std::min(v[2].x, v[3].x));
+    const float maxX = std::max(std::max(v[0].x, v[1].x), std::max(v[2].x, v[3].x));
+    const float minY = std::min(std::min(v[0].y, v[1].y), std::min(v[2].y, v[3].y));
+    const float maxY = std::max(std::max(v[0].y, v[1].y), std::max(v[2].y, v[3].y));
     // The span test also fails for NaN and infinite corners (a degenerate
     // projection), which are culled like quads off screen.
     if (!(maxX - minX < 1e7f && maxY - minY < 1e7f) || outsideView(minX, minY, maxX, maxY)) {
@@ -213,15 +206,12 @@ bool DrawList::emitQuad(const Texture* texture, const Vec2 uvs[4], Color4B color
                            ? _batches.back()
                            : batchFor(texture);
     const int base = int(_vertices.size());
-    Vertex* v = _vertices.grow(4);
+    _vertices.grow(4);
     // The colour goes in as one 4-byte word: assembling it byte by byte per
     // vertex made the compiler round-trip it through the stack.
     uint32_t rgba;
     std::memcpy(&rgba, &color, sizeof rgba);
-    const float xs[4] = {x0, x1, x2, x3}, ys[4] = {y0, y1, y2, y3};
     for (int i = 0; i < 4; ++i) {
-        v[i].x = xs[i];
-        v[i].y = ys[i];
         std::memcpy(&v[i].r, &rgba, sizeof rgba);
         v[i].u = uvs[i].x;
         v[i].v = uvs[i].y;
