@@ -17,12 +17,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -35,41 +33,7 @@
 #include "minefield/game_sheet.h"
 #include "minefield/game_zone.h"
 #include "records/config.h"
-
-// ---- Heap allocation counting ------------------------------------------------------------
-
-namespace {
-std::atomic<bool> gCounting{false};
-std::atomic<long> gAllocations{0};
-}  // namespace
-
-static void* allocate(std::size_t size) {
-    if (gCounting.load(std::memory_order_relaxed)) {
-        gAllocations.fetch_add(1, std::memory_order_relaxed);
-    }
-    if (void* p = std::malloc(size ? size : 1)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void* operator new(std::size_t size) {
-    return allocate(size);
-}
-void* operator new[](std::size_t size) {
-    return allocate(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "support/allocation_counter.h"
 
 namespace {
 
@@ -236,14 +200,12 @@ void runReveal(benchmark::State& state, BoardScreen& board, Render&& render) {
         }
         const bool tail = revealTime > lastMine + kFrame;
         revealTime += kFrame;
-        const long before = gAllocations.load();
-        gCounting = true;
+        const long before = allocation_counter::count();
         const auto start = Clock::now();
         board.stage.step(kFrame);
         engineNanoseconds += std::chrono::duration<double, std::nano>(Clock::now() - start).count();
-        gCounting = false;
+        const long made = allocation_counter::count() - before;
         render(board.stage.getDrawList());
-        const long made = gAllocations.load() - before;
         allocations += made;
         if (tail) {
             ++tailFrames;

@@ -4,29 +4,26 @@
 // fixed budget and the program fails when one goes over it.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "minefield/game_data.h"
 #include "minefield/level_data.h"
 #include "records/config.h"
+#include "support/allocation_counter.h"
 
 namespace {
 
-std::atomic<size_t> gAllocations{0};
 bool gOverBudget = false;
 
 // Counts the allocations of the timed loop that follows its construction.
 class AllocationCounter {
 public:
     AllocationCounter(benchmark::State& state, double budgetPerIteration)
-        : _state(state), _budget(budgetPerIteration), _start(gAllocations.load()) {}
+        : _state(state), _budget(budgetPerIteration), _start(allocation_counter::count()) {}
 
     void finish(int cellsPerIteration) {
-        const double perIteration =
-            static_cast<double>(gAllocations.load() - _start) / static_cast<double>(_state.iterations());
+        const double perIteration = static_cast<double>(allocation_counter::count() - _start) /
+                                    static_cast<double>(_state.iterations());
         _state.counters["allocs/iter"] = perIteration;
         _state.counters["cells"] = cellsPerIteration;
         if (perIteration > _budget) {
@@ -115,24 +112,6 @@ void BM_SpiralFull30x30(benchmark::State& state) {
 BENCHMARK(BM_SpiralFull30x30);
 
 }  // namespace
-
-// The replacement pair below is malloc/free based by design; GCC, seeing new
-// inlined into a standard container and free in delete, flags the pair.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
