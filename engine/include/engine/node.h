@@ -277,10 +277,23 @@ protected:
     Color3B getVisitColor() const { return _visitColor; }
 
 private:
+    // A transform that acts only in the x-y plane: x' = a x + c y + tx,
+    // y' = b x + d y + ty, z' = z z (the Mat4 entries 0, 1, 4, 5, 12, 13, 10).
+    struct FlatTransform {
+        float a, b, c, d, tx, ty, z;
+    };
+    static void writeFlat(Mat4& out, const FlatTransform& f);
+    // out = parent * local, for a parent that acts only in the x-y plane.
+    static void combineFlat(Mat4& out, const Mat4& parent, const FlatTransform& local);
+
     void insertChild(RefPtr<Node> child, int localZOrder);
     void sortChildrenIfNeeded() const;
     void detachChild(size_t index, bool cleanup);
     const Mat4& updateLocalTransform() const;
+    // No 3D rotation and no depth: the local transform acts in the x-y plane.
+    bool isFlat() const;
+    FlatTransform flatLocalTransform() const;
+    void updateWorldTransform(const Mat4& parentToWorld);
 
     // Read by every visit and draw: kept together, ahead of the rest.
     bool _visible = true;

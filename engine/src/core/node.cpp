@@ -17,27 +17,6 @@ uint64_t nextArrival() {
     return ++counter;
 }
 
-// parent * local, with a short path for the common case of two flat
-// transforms (6 useful numbers each instead of 16).
-void combine(Mat4& out, const Mat4& parent, const Mat4& local) {
-    if (!parent.isAffine2D() || !local.isAffine2D()) {
-        out = parent * local;
-        return;
-    }
-    const float* p = parent.m;
-    const float* l = local.m;
-    float* o = out.m;
-    o[0] = p[0] * l[0] + p[4] * l[1];
-    o[1] = p[1] * l[0] + p[5] * l[1];
-    o[4] = p[0] * l[4] + p[4] * l[5];
-    o[5] = p[1] * l[4] + p[5] * l[5];
-    o[12] = p[0] * l[12] + p[4] * l[13] + p[12];
-    o[13] = p[1] * l[12] + p[5] * l[13] + p[13];
-    o[10] = p[10] * l[10];
-    o[2] = o[3] = o[6] = o[7] = o[8] = o[9] = o[11] = o[14] = 0;
-    o[15] = 1;
-}
-
 bool drawsBefore(const Node* a, uint64_t arrivalA, const Node* b, uint64_t arrivalB) {
     if (a->getLocalZOrder() != b->getLocalZOrder()) {
         return a->getLocalZOrder() < b->getLocalZOrder();
@@ -302,40 +281,73 @@ void Node::removeAllChildrenWithCleanup(bool cleanup) {
 
 // ---- Transforms -----------------------------------------------------------------------------
 
+void Node::writeFlat(Mat4& out, const FlatTransform& f) {
+    float* o = out.m;
+    o[0] = f.a;
+    o[1] = f.b;
+    o[4] = f.c;
+    o[5] = f.d;
+    o[12] = f.tx;
+    o[13] = f.ty;
+    o[10] = f.z;
+    o[2] = o[3] = o[6] = o[7] = o[8] = o[9] = o[11] = o[14] = 0;
+    o[15] = 1;
+}
+
+void Node::combineFlat(Mat4& out, const Mat4& parent, const FlatTransform& l) {
+    const float* p = parent.m;
+    writeFlat(out, FlatTransform{p[0] * l.a + p[4] * l.b, p[1] * l.a + p[5] * l.b, p[0] * l.c + p[4] * l.d,
+                                 p[1] * l.c + p[5] * l.d, p[0] * l.tx + p[4] * l.ty + p[12],
+                                 p[1] * l.tx + p[5] * l.ty + p[13], p[10] * l.z});
+}
+
+bool Node::isFlat() const {
+    return _rotation3D.x == 0 && _rotation3D.y == 0 && _positionZ == 0;
+}
+
+// T(position) * Rz(clockwise) * S * T(-anchor), written out for a flat node.
+// The sine and cosine are kept for the angle they were made for: a node that
+// moves but does not turn needs no trigonometry.
+Node::FlatTransform Node::flatLocalTransform() const {
+    if (_rotation3D.z != _trigAngle) {
+        const float r = degreesToRadians(_rotation3D.z);
+        _trigAngle = _rotation3D.z;
+        _cos = std::cos(r);
+        _sin = std::sin(r);
+    }
+    const float ax = _anchorPoint.x * _contentSize.width;
+    const float ay = _anchorPoint.y * _contentSize.height;
+    const float a = _cos * _scaleX, b = -_sin * _scaleX, c = _sin * _scaleY, d = _cos * _scaleY;
+    return {a, b, c, d, _position.x - (a * ax + c * ay), _position.y - (b * ax + d * ay), _scaleZ};
+}
+
 const Mat4& Node::updateLocalTransform() const {
     if (!_localTransformDirty) {
         return _localTransform;
     }
     _localTransformDirty = false;
+    if (isFlat()) {
+        writeFlat(_localTransform, flatLocalTransform());
+        return _localTransform;
+    }
     const float ax = _anchorPoint.x * _contentSize.width;
     const float ay = _anchorPoint.y * _contentSize.height;
-    Mat4& m = _localTransform;
-    if (_rotation3D.x == 0 && _rotation3D.y == 0 && _positionZ == 0) {
-        // Flat: T(position) * Rz(clockwise) * S * T(-anchor), written out.
-        // The sine and cosine are kept for the angle they were made for: a
-        // node that moves but does not turn needs no trigonometry.
-        if (_rotation3D.z != _trigAngle) {
-            const float r = degreesToRadians(_rotation3D.z);
-            _trigAngle = _rotation3D.z;
-            _cos = std::cos(r);
-            _sin = std::sin(r);
-        }
-        const float c = _cos, s = _sin;
-        m = Mat4{};
-        m.m[0] = c * _scaleX;
-        m.m[1] = -s * _scaleX;
-        m.m[4] = s * _scaleY;
-        m.m[5] = c * _scaleY;
-        m.m[10] = _scaleZ;
-        m.m[12] = _position.x - (m.m[0] * ax + m.m[4] * ay);
-        m.m[13] = _position.y - (m.m[1] * ax + m.m[5] * ay);
-        return m;
+    _localTransform = Mat4::translation(_position.x, _position.y, _positionZ) *
+                      Mat4::rotationX(degreesToRadians(_rotation3D.x)) *
+                      Mat4::rotationY(degreesToRadians(_rotation3D.y)) *
+                      Mat4::rotationZ(-degreesToRadians(_rotation3D.z)) *
+                      Mat4::scale(_scaleX, _scaleY, _scaleZ) * Mat4::translation(-ax, -ay, 0);
+    return _localTransform;
+}
+
+void Node::updateWorldTransform(const Mat4& parentToWorld) {
+    if (parentToWorld.isAffine2D() && isFlat()) {
+        // Straight from the fields: the stored local matrix is not needed for
+        // drawing and stays as it is (rebuilt when someone asks for it).
+        combineFlat(_worldTransform, parentToWorld, flatLocalTransform());
+    } else {
+        _worldTransform = parentToWorld * updateLocalTransform();
     }
-    m = Mat4::translation(_position.x, _position.y, _positionZ) *
-        Mat4::rotationX(degreesToRadians(_rotation3D.x)) * Mat4::rotationY(degreesToRadians(_rotation3D.y)) *
-        Mat4::rotationZ(-degreesToRadians(_rotation3D.z)) * Mat4::scale(_scaleX, _scaleY, _scaleZ) *
-        Mat4::translation(-ax, -ay, 0);
-    return m;
 }
 
 const Mat4& Node::getNodeToParentTransform() const {
@@ -428,7 +440,7 @@ void Node::visit(DrawList& list, const Mat4& parentToWorld, bool parentTransform
     }
     const bool changed = parentTransformChanged || _transformDirty;
     if (changed) {
-        combine(_worldTransform, parentToWorld, updateLocalTransform());
+        updateWorldTransform(parentToWorld);
         _transformDirty = false;
     }
     const Node* parent = _parent;
