@@ -82,8 +82,9 @@ std::size_t mutateContainer(uint8_t* data, std::size_t size, std::size_t maxSize
             case 0:
                 count = static_cast<int32_t>(plain.size() / 12);
                 break;  // consistent
-            case 1:
-                count += static_cast<int32_t>(random() % 3) - 1;
+            case 1:     // one off, wrapping at the ends of the range (the counts are as read from the input)
+                count = static_cast<int32_t>(static_cast<uint32_t>(count) +
+                                             static_cast<uint32_t>(random() % 3) - 1u);
                 break;
             case 2:
                 count = static_cast<int32_t>(random());

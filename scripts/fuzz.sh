@@ -32,8 +32,15 @@ for entry in "${targets[@]}"; do
   echo "== fuzz: ${target}_fuzzer for ${seconds}s"
   work="$out/corpus-$corpus"
   rm -rf "$work" && cp -r "fuzz/corpus/$corpus" "$work"
-  "$out/${target}_fuzzer" -max_total_time="$seconds" -max_len=4096 -print_final_stats=1 \
-    -artifact_prefix="$out/${target}-" "$work" 2>&1 | tail -n 12
+  log="$out/${target}.log"
+  if ! "$out/${target}_fuzzer" -max_total_time="$seconds" -max_len=4096 -print_final_stats=1 \
+    -artifact_prefix="$out/${target}-" "$work" >"$log" 2>&1; then
+    grep -v '^#[0-9]' "$log" | tail -n 80
+    echo "fuzz: ${target}_fuzzer failed; the whole log is $log"
+    echo "fuzz: $passed passed, 1 failed"
+    exit 1
+  fi
+  tail -n 6 "$log"
   passed=$((passed + 1))
 done
 echo "fuzz: $passed passed, 0 failed"
