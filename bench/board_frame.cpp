@@ -133,15 +133,15 @@ double baselineNanoseconds(int quads) {
         float rotation;
         float scale;
     };
-    std::vector<Quad> specs(size_t(quads > 0 ? quads : 1));
-    for (size_t i = 0; i < specs.size(); ++i) {
-        specs[i] = {
+    std::vector<Quad> placed(size_t(quads > 0 ? quads : 1));
+    for (size_t i = 0; i < placed.size(); ++i) {
+        placed[i] = {
             {float(i % 30) * 24, float(i / 30 % 30) * 24}, float(i % 11), 0.37f + float(i % 7) * 0.01f};
     }
     std::vector<engine::Vertex> vertices;
     std::vector<int> indices;
-    vertices.reserve(specs.size() * 4);
-    indices.reserve(specs.size() * 6);
+    vertices.reserve(placed.size() * 4);
+    indices.reserve(placed.size() * 6);
     const float w = 128, h = 128;
     const engine::Vec2 corners[4] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
     const engine::Vec2 uvs[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
@@ -152,7 +152,7 @@ double baselineNanoseconds(int quads) {
         for (int r = 0; r < reps; ++r) {
             vertices.clear();
             indices.clear();
-            for (const Quad& q : specs) {
+            for (const Quad& q : placed) {
                 const float angle = engine::degreesToRadians(q.rotation);
                 const float c = std::cos(angle), s = std::sin(angle);
                 const float a = c * q.scale, b = -s * q.scale, cc = s * q.scale, d = c * q.scale;

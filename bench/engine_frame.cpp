@@ -24,26 +24,26 @@ using namespace engine;
 constexpr int kSprites = 2000;
 constexpr float kFrame = 1.0f / 60.0f;
 
-struct QuadSpec {
+struct QuadPlacement {
     Vec2 position;
     float rotation;
     float scale;
 };
 
-std::vector<QuadSpec> makeSpecs() {
+std::vector<QuadPlacement> makeQuads() {
     std::mt19937 random(7);
     std::uniform_real_distribution<float> x(0, 720), y(0, 1280), turn(-30, 30), scale(0.5f, 1.5f);
-    std::vector<QuadSpec> specs(kSprites);
-    for (QuadSpec& s : specs) {
+    std::vector<QuadPlacement> quads(kSprites);
+    for (QuadPlacement& s : quads) {
         s = {{x(random), y(random)}, turn(random), scale(random)};
     }
-    return specs;
+    return quads;
 }
 
 // What any renderer must do at least: build each quad's transform and write
 // its four vertices and six indices.
 struct Baseline {
-    std::vector<QuadSpec> specs = makeSpecs();
+    std::vector<QuadPlacement> quads = makeQuads();
     std::vector<Vertex> vertices;
     std::vector<int> indices;
 
@@ -51,7 +51,7 @@ struct Baseline {
         vertices.clear();
         indices.clear();
         const float w = 32, h = 32, ppp = 0.5f, frameHeight = 640;
-        for (const QuadSpec& q : specs) {
+        for (const QuadPlacement& q : quads) {
             const float r = degreesToRadians(q.rotation);
             const float c = std::cos(r), s = std::sin(r);
             const float a = c * q.scale, b = -s * q.scale, cc = s * q.scale, d = c * q.scale;
@@ -82,12 +82,12 @@ struct EngineScene {
     EngineScene() {
         auto texture = Texture::create(32, 32, std::vector<uint8_t>(32 * 32 * 4, 255));
         auto scene = Scene::create();
-        const std::vector<QuadSpec> specs = makeSpecs();
+        const std::vector<QuadPlacement> quads = makeQuads();
         for (int i = 0; i < kSprites; ++i) {
             auto sprite = Sprite::createWithTexture(texture);
-            sprite->setPosition(specs[size_t(i)].position);
-            sprite->setRotation(specs[size_t(i)].rotation);
-            sprite->setScale(specs[size_t(i)].scale);
+            sprite->setPosition(quads[size_t(i)].position);
+            sprite->setRotation(quads[size_t(i)].rotation);
+            sprite->setScale(quads[size_t(i)].scale);
             if (i % 2 == 0) {
                 sprite->runAction(RepeatForever::create(
                     Sequence::create(MoveBy::create(1.0f, Vec2(20, 0)), MoveBy::create(1.0f, Vec2(-20, 0)))));
