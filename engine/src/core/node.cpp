@@ -281,7 +281,7 @@ void Node::removeAllChildrenWithCleanup(bool cleanup) {
 
 // ---- Transforms -----------------------------------------------------------------------------
 
-void Node::writeFlat(Mat4& out, const FlatTransform& f) {
+inline void Node::writeFlat(Mat4& out, const FlatTransform& f) {
     float* o = out.m;
     o[0] = f.a;
     o[1] = f.b;
@@ -294,7 +294,7 @@ void Node::writeFlat(Mat4& out, const FlatTransform& f) {
     o[15] = 1;
 }
 
-void Node::combineFlat(Mat4& out, const Mat4& parent, const FlatTransform& l) {
+inline void Node::combineFlat(Mat4& out, const Mat4& parent, const FlatTransform& l) {
     const float* p = parent.m;
     writeFlat(out, FlatTransform{p[0] * l.a + p[4] * l.b, p[1] * l.a + p[5] * l.b, p[0] * l.c + p[4] * l.d,
                                  p[1] * l.c + p[5] * l.d, p[0] * l.tx + p[4] * l.ty + p[12],
@@ -308,7 +308,7 @@ bool Node::isFlat() const {
 // T(position) * Rz(clockwise) * S * T(-anchor), written out for a flat node.
 // The sine and cosine are kept for the angle they were made for: a node that
 // moves but does not turn needs no trigonometry.
-Node::FlatTransform Node::flatLocalTransform() const {
+inline Node::FlatTransform Node::flatLocalTransform() const {
     if (_rotation3D.z != _trigAngle) {
         const float r = degreesToRadians(_rotation3D.z);
         _trigAngle = _rotation3D.z;
@@ -340,7 +340,7 @@ const Mat4& Node::updateLocalTransform() const {
     return _localTransform;
 }
 
-void Node::updateWorldTransform(const Mat4& parentToWorld) {
+inline void Node::updateWorldTransform(const Mat4& parentToWorld) {
     if (parentToWorld.isAffine2D() && isFlat()) {
         // Straight from the fields: the stored local matrix is not needed for
         // drawing and stays as it is (rebuilt when someone asks for it).
