@@ -1,7 +1,10 @@
 #include "harness/screenshot.h"
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "backends/offscreen_renderer.h"
 #include "engine/log.h"
@@ -21,4 +24,16 @@ void useHeadlessScreenshots() {
         target->render(frame);
         return target->savePng(path);
     });
+}
+
+bool takeScreenshot(const Harness& harness, const std::string& path, engine::Image& image,
+                    std::string& error) {
+    if (!harness.screenshot(path)) {
+        error = "no screenshot written to " + path;
+        return false;
+    }
+    std::ifstream file(path, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
+                                     std::istreambuf_iterator<char>());
+    return engine::currentPlatform().images->decode(bytes, image, error);
 }

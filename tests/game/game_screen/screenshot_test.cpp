@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "../dialogs/dialog_fixture.h"
 #include "dialogs/win_msg_box.h"
@@ -44,13 +42,9 @@ protected:
     engine::Image shoot(const std::string& name) {
         harness.step();
         const std::string path = std::string(KELVARA_BINARY_DIR) + "/screenshots/" + name;
-        EXPECT_TRUE(harness.screenshot(path));
-        std::ifstream file(path, std::ios::binary);
-        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
-                                         std::istreambuf_iterator<char>());
         engine::Image image;
         std::string error;
-        EXPECT_TRUE(engine::currentPlatform().images->decode(bytes, image, error)) << error;
+        EXPECT_TRUE(takeScreenshot(harness, path, image, error)) << error;
         return image;
     }
     // Brightness (0 ... 765) at a design point of a 720 x 1280 screen.

@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "backends/platforms.h"
 #include "engine/files.h"
@@ -40,13 +38,9 @@ protected:
     // Takes the screenshot and reads it back.
     engine::Image shoot(const std::string& name) {
         const std::string path = std::string(KELVARA_BINARY_DIR) + "/screenshots/" + name;
-        EXPECT_TRUE(harness.screenshot(path));
-        std::ifstream file(path, std::ios::binary);
-        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
-                                         std::istreambuf_iterator<char>());
         engine::Image image;
         std::string error;
-        EXPECT_TRUE(engine::currentPlatform().images->decode(bytes, image, error)) << error;
+        EXPECT_TRUE(takeScreenshot(harness, path, image, error)) << error;
         return image;
     }
     // The colour at the centre of cell (x, y), as 0xRRGGBB.
