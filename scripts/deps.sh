@@ -27,8 +27,9 @@ fi
 if [ "$(id -u)" -eq 0 ]; then
   echo "Installing missing packages: ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  # Wait for a package run already under way instead of failing on its lock.
+  apt-get -o DPkg::Lock::Timeout=900 update -qq
+  apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends "${missing[@]}"
 else
   echo "These Debian packages are missing: ${missing[*]}" >&2
   echo "Install them with:" >&2
