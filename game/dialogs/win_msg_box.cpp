@@ -5,10 +5,10 @@
 #include <string>
 
 #include "dialogs/create_btn.h"
-#include "game_screen/my_timer.h"
-#include "minefield/level_data.h"
+#include "minefield/my_timer.h"
 #include "records/config.h"
 #include "records/save_data.h"
+#include "records/stars.h"
 
 namespace {
 
