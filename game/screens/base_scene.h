@@ -71,6 +71,8 @@ public:
     // The first dialog of the dialog list whose node name is `name` (byte for
     // byte), or null.
     MsgBox* getMsgBoxByName(const std::string& name) const;
+    // True while any dialog of the dialog list is not closed.
+    bool hasOpenMsgBox() const;
     // Adds `dialog` as a child (at the local z-order it has) and appends it
     // to the dialog list.
     void addMsgBox(engine::RefPtr<MsgBox> dialog);
@@ -87,8 +89,8 @@ public:
     void setExitType(int32_t type) { _exitType = type; }
 
     // The visible size less 100 points of height, set each time a screen is
-    // made.
-    static engine::Size _vsize;
+    // made: the screen area that dialogs lay out in too (ScreenArea::_size).
+    static engine::Size& _vsize;
 
 protected:
     // Every dialog this screen made, in the order made. The dialogs are also
