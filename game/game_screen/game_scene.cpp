@@ -306,6 +306,7 @@ void GameScene::createGameZone() {
     _zone->onGameOver = [this](GameResult result) { onGameOver(result); };
     _zone->onOverAnimationEnd = [this] { showResult(); };
     _zone->onTouchAfterOver = [this] { showResult(); };
+    _zone->isBoardCovered = [this] { return hasOpenMsgBox(); };
 
     const engine::Size face = _emojiHead->getContentSize();
     _zone->setFlagMoveStartPos(

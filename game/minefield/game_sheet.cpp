@@ -313,6 +313,7 @@ bool GameSheet::checkWin() {
 
 void GameSheet::closePlay() {
     _gameOver = true;
+    endOfMutiTouch();
     setListenerMutiFinger(false);
     setListenerGameOverEnable(true);
 }

@@ -1,5 +1,7 @@
 #include "screens/base_scene.h"
 
+#include <algorithm>
+
 #include "dialogs/msg_box.h"
 #include "dialogs/yes_or_no_msg_box.h"
 #include "engine/sprite.h"
@@ -98,6 +100,11 @@ MsgBox* BaseScene::getMsgBoxByName(const std::string& name) const {
         }
     }
     return nullptr;
+}
+
+bool BaseScene::hasOpenMsgBox() const {
+    return std::any_of(_msgBoxList.begin(), _msgBoxList.end(),
+                       [](const MsgBox* dialog) { return !dialog->isClosed(); });
 }
 
 void BaseScene::addMsgBox(engine::RefPtr<MsgBox> dialog) {

@@ -70,6 +70,8 @@ public:
     // The first dialog of the dialog list whose node name is `name` (byte for
     // byte), or null.
     MsgBox* getMsgBoxByName(const std::string& name) const;
+    // True while any dialog of the dialog list is not closed.
+    bool hasOpenMsgBox() const;
     // Adds `dialog` as a child (at the local z-order it has) and appends it
     // to the dialog list.
     void addMsgBox(engine::RefPtr<MsgBox> dialog);
