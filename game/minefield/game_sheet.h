@@ -8,10 +8,10 @@
 
 #include "engine/events.h"
 #include "engine/node.h"
-#include "minefield/coord.h"
+#include "minefield/board/coord.h"
+#include "minefield/board/game_data.h"
+#include "minefield/board/game_result.h"
 #include "minefield/game_cell.h"
-#include "minefield/game_data.h"
-#include "minefield/game_result.h"
 
 class GameZone;
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "engine/scroll_view.h"
-#include "game_screen/my_timer.h"
-#include "minefield/game_result.h"
+#include "minefield/board/game_result.h"
+#include "minefield/my_timer.h"
 
 class GameSheet;
 

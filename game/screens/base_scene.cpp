@@ -9,8 +9,9 @@
 #include "engine/texture.h"
 #include "host/callbacks.h"
 #include "records/config.h"
+#include "ui/screen_area.h"
 
-engine::Size BaseScene::_vsize;
+engine::Size& BaseScene::_vsize = ScreenArea::_size;
 
 namespace {
 

@@ -85,8 +85,8 @@ public:
     void setExitType(int32_t type) { _exitType = type; }
 
     // The visible size less 100 points of height, set each time a screen is
-    // made.
-    static engine::Size _vsize;
+    // made: the screen area that dialogs lay out in too (ScreenArea::_size).
+    static engine::Size& _vsize;
 
 protected:
     // Every dialog this screen made, in the order made. The dialogs are also

@@ -15,9 +15,9 @@
 #include "engine/frame_cache.h"
 #include "engine/stage.h"
 #include "game_screen/emoji_head.h"
+#include "minefield/board/level_data.h"
 #include "minefield/game_sheet.h"
 #include "minefield/game_zone.h"
-#include "minefield/level_data.h"
 
 namespace {
 
