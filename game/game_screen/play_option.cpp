@@ -4,11 +4,11 @@
 #include <charconv>
 #include <memory>
 
+#include "config/config.h"
 #include "engine/events.h"
 #include "engine/log.h"
 #include "engine/stage.h"
 #include "game_screen/game_scene.h"
-#include "records/config.h"
 
 namespace {
 
