@@ -192,6 +192,28 @@ TEST_F(ConfigMsgBoxTest, ClosingWithoutAnimationStillFlipsOut) {
     EXPECT_EQ(dialog->getBox()->getRotation3D().x, 90);
 }
 
+TEST_F(ConfigMsgBoxTest, TheBackKeyClosesTheSettingsBeforeAskingToLeave) {
+    screen->setExitType(BaseScene::EXIT_ASK_RETURN);
+    dialog->open(false);
+    harness.advance(0.3);
+    harness.key(engine::KeyCode::Back);
+    harness.advance(0.3);
+    EXPECT_TRUE(dialog->isClosed());
+    EXPECT_EQ(screen->getMsgBoxByName("ExitMsgBox"), nullptr);
+
+    harness.key(engine::KeyCode::Back);
+    harness.advance(0.3);
+    MsgBox* question = screen->getMsgBoxByName("ExitMsgBox");
+    ASSERT_NE(question, nullptr);
+    EXPECT_FALSE(question->isClosed());
+    EXPECT_TRUE(dialog->isClosed());
+
+    harness.key(engine::KeyCode::Back);
+    harness.advance(0.3);
+    EXPECT_TRUE(question->isClosed());
+    EXPECT_EQ(harness.stage().getSceneCount(), 1u);
+}
+
 // The rectangle `node` covers in `space` (an ancestor), from its corners.
 engine::Rect rectIn(const engine::Node* node, const engine::Node* space) {
     const engine::Size size = node->getContentSize();
