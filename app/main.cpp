@@ -19,11 +19,13 @@
 #include "engine/stage.h"
 #include "game_screen/play_option.h"
 #include "screens/app_delegate.h"
+#include "screens/open_option.h"
 
 int main(int argc, char** argv) {
     std::string error;
     std::vector<std::string> args(argv + 1, argv + argc);
     const std::optional<PlayRequest> play = takePlayOption(args, error);
+    const std::optional<std::string> open = error.empty() ? takeOpenOption(args, error) : std::nullopt;
     const bool demo = std::erase(args, std::string("--demo")) > 0;
     if (!error.empty()) {
         std::fprintf(stderr, "kelvara: %s\n", error.c_str());
@@ -45,6 +47,7 @@ int main(int argc, char** argv) {
         usage.insert(
             notes == std::string::npos ? usage.size() : notes,
             "  --play MODE          open a game at once: easy, medium, hard, or level N (1 ... 999)\n"
+            "  --open SCREEN        open a screen at once: map (the challenge map)\n"
             "  --demo               show the engine's widget demo instead of the game\n");
         std::fputs(usage.c_str(), stdout);
         return 0;
@@ -91,6 +94,9 @@ int main(int argc, char** argv) {
             exitCode = run(app);
         } else {
             AppDelegate app;
+            if (open) {
+                openScreenWhenLoaded(stage, *open);
+            }
             if (play) {
                 openGameWhenLoaded(stage, *play);
             }

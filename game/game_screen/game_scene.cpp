@@ -19,7 +19,7 @@
 #include "minefield/game_zone.h"
 #include "minefield/my_timer.h"
 #include "records/config.h"
-#include "screens/screen_dialog.h"
+#include "screens/base/screen_dialog.h"
 
 namespace {
 

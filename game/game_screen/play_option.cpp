@@ -77,21 +77,25 @@ std::optional<PlayRequest> takePlayOption(std::vector<std::string>& args, std::s
     return std::nullopt;
 }
 
-void openGameWhenLoaded(engine::Stage& stage, PlayRequest request) {
-    // The listener removes itself when it has pushed the screen.
+void runWhenAllAtlasesLoaded(engine::Stage& stage, std::function<void(engine::Stage&)> action) {
+    // The listener removes itself when it has run the action.
     auto self = std::make_shared<engine::CustomListener*>(nullptr);
     engine::Stage* target = &stage;
-    *self = stage.getEventDispatcher().addCustomEventListener("CE_TEXTURE_LOADED", [target, request, self] {
-        if (!Config::isAllTextureLoaded() || !*self) {
-            return;
-        }
-        engine::Stage& on = *target;
-        int n = request.n;
-        const int gameMode = request.gameMode;
-        on.getEventDispatcher().removeEventListener(*self);
-        *self = nullptr;
+    *self = stage.getEventDispatcher().addCustomEventListener(
+        "CE_TEXTURE_LOADED", [target, action = std::move(action), self] {
+            if (!Config::isAllTextureLoaded() || !*self) {
+                return;
+            }
+            target->getEventDispatcher().removeEventListener(*self);
+            *self = nullptr;
+            action(*target);
+        });
+}
 
-        if (gameMode == 1) {
+void openGameWhenLoaded(engine::Stage& stage, PlayRequest request) {
+    runWhenAllAtlasesLoaded(stage, [request](engine::Stage& on) {
+        int n = request.n;
+        if (request.gameMode == 1) {
             const int highestOpen = std::max(0, int(Config::levelUnlocked.get()) - 1);
             if (n > highestOpen) {
                 engine::logf("--play: level %d is locked; playing level %d, the highest open one", n + 1,
@@ -99,7 +103,7 @@ void openGameWhenLoaded(engine::Stage& stage, PlayRequest request) {
                 n = highestOpen;
             }
         }
-        Config::gameMode = gameMode;
+        Config::gameMode = request.gameMode;
         on.pushScene(GameScene::createScene(n));
     });
 }

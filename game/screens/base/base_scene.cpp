@@ -1,4 +1,4 @@
-#include "screens/base_scene.h"
+#include "screens/base/base_scene.h"
 
 #include <algorithm>
 
