@@ -14,6 +14,7 @@
 #include "screens/drifting_cloud.h"
 #include "screens/level_btn.h"
 #include "screens/tips_bubble.h"
+#include "ui/images.h"
 
 float LevelScene::_flingSpeed = 0;
 
@@ -39,12 +40,6 @@ constexpr uint8_t kThumbReleased = 96;
 constexpr float kFrontierHeight = 0.4f;
 const char* const kFlingKey = "slideByInertia";
 const char* const kFollowKey = "updateUI";
-
-engine::RefPtr<engine::Button> frameButton(const char* normal, const char* pressed) {
-    engine::RefPtr<engine::Button> button =
-        engine::Button::create(normal, pressed, "", engine::TextureSource::Frame);
-    return button ? button : engine::Button::create();
-}
 
 }  // namespace
 
@@ -100,13 +95,8 @@ void LevelScene::createHead() {
     _head = head.get();
     addChild(head, kHeadZ);
 
-    if (engine::RefPtr<engine::Sprite> back = engine::Sprite::create("local/kelv1_head_back0_0.png")) {
-        engine::TextureParams params;
-        params.minFilter = params.magFilter = engine::TextureFilter::Linear;
-        params.wrapS = params.wrapT = engine::TextureWrap::Repeat;
-        back->getTexture()->setTexParameters(params);
-        back->setContentSize(engine::Size(w, kHeadHeight));
-        back->setTextureRect(engine::Rect(0, 0, w, kHeadHeight));
+    if (engine::RefPtr<engine::Sprite> back =
+            createTiledSprite("local/kelv1_head_back0_0.png", engine::Size(w, kHeadHeight))) {
         back->setPosition(w / 2, kHeadHeight / 2);
         _head->addChild(back);
     }
@@ -121,7 +111,8 @@ void LevelScene::createHead() {
         _head->addChild(plate);
     }
 
-    engine::RefPtr<engine::Button> back = frameButton("kelv1_btn_return0_0.png", "kelv1_btn_return1_0.png");
+    engine::RefPtr<engine::Button> back =
+        createFrameButton("kelv1_btn_return0_0.png", "kelv1_btn_return1_0.png");
     back->setAnchorPoint(engine::Vec2(0, 0));
     back->setPosition(0, 0);
     back->setClickHandler([this](engine::Widget*) { exit(); });
@@ -129,7 +120,7 @@ void LevelScene::createHead() {
     _head->addChild(back);
 
     engine::RefPtr<engine::Button> settings =
-        frameButton("kelv1_btn_config0_0.png", "kelv1_btn_config1_0.png");
+        createFrameButton("kelv1_btn_config0_0.png", "kelv1_btn_config1_0.png");
     settings->setAnchorPoint(engine::Vec2(1, 0));
     settings->setPosition(w, 0);
     settings->setClickHandler([](engine::Widget*) { Callbacks::onLevelSceneBtnSettingClick(); });
@@ -271,7 +262,7 @@ void LevelScene::createScrollBar() {
     listener->onTouchCancelled = listener->onTouchEnded;
     getStage()->getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, _scrollBar);
 
-    engine::RefPtr<engine::Button> marker = frameButton("kelv1_star0_0.png", "");
+    engine::RefPtr<engine::Button> marker = createFrameButton("kelv1_star0_0.png", "");
     marker->setScale(0.6f);
     marker->setClickHandler([this](engine::Widget*) { slideToUnlockPos(0.2f); });
     _unlockMarker = marker.get();
