@@ -1,6 +1,7 @@
 // The desktop program: parses the command line, installs the desktop (or
 // headless) platform and runs the application: the game (with --play, a game
-// screen on top of the first screen), or with --demo the engine's widget demo.
+// screen on top of the first screen; with --open, the settings dialog or the
+// challenge map over it), or with --demo the engine's widget demo.
 
 #include <cstdio>
 #include <memory>
@@ -25,7 +26,10 @@ int main(int argc, char** argv) {
     std::string error;
     std::vector<std::string> args(argv + 1, argv + argc);
     const std::optional<PlayRequest> play = takePlayOption(args, error);
-    const std::optional<std::string> open = error.empty() ? takeOpenOption(args, error) : std::nullopt;
+    const std::optional<OpenTarget> open = error.empty() ? takeOpenOption(args, error) : std::nullopt;
+    if (play && open) {
+        error = "--play and --open cannot be used together";
+    }
     const bool demo = std::erase(args, std::string("--demo")) > 0;
     if (!error.empty()) {
         std::fprintf(stderr, "kelvara: %s\n", error.c_str());
@@ -47,7 +51,8 @@ int main(int argc, char** argv) {
         usage.insert(
             notes == std::string::npos ? usage.size() : notes,
             "  --play MODE          open a game at once: easy, medium, hard, or level N (1 ... 999)\n"
-            "  --open SCREEN        open a screen at once: map (the challenge map)\n"
+            "  --open settings      open the settings dialog over the first screen at once\n"
+            "  --open map           open the challenge map over the first screen at once\n"
             "  --demo               show the engine's widget demo instead of the game\n");
         std::fputs(usage.c_str(), stdout);
         return 0;
@@ -94,11 +99,11 @@ int main(int argc, char** argv) {
             exitCode = run(app);
         } else {
             AppDelegate app;
-            if (open) {
-                openScreenWhenLoaded(stage, *open);
-            }
             if (play) {
                 openGameWhenLoaded(stage, *play);
+            }
+            if (open) {
+                openWhenLoaded(stage, *open);
             }
             exitCode = run(app);
         }

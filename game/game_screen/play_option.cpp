@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <charconv>
-#include <memory>
 
-#include "engine/events.h"
+#include "config/config.h"
 #include "engine/log.h"
 #include "engine/stage.h"
 #include "game_screen/game_scene.h"
-#include "records/config.h"
+#include "media/when_textures_loaded.h"
 
 namespace {
 
@@ -77,23 +76,8 @@ std::optional<PlayRequest> takePlayOption(std::vector<std::string>& args, std::s
     return std::nullopt;
 }
 
-void runWhenAllAtlasesLoaded(engine::Stage& stage, std::function<void(engine::Stage&)> action) {
-    // The listener removes itself when it has run the action.
-    auto self = std::make_shared<engine::CustomListener*>(nullptr);
-    engine::Stage* target = &stage;
-    *self = stage.getEventDispatcher().addCustomEventListener(
-        "CE_TEXTURE_LOADED", [target, action = std::move(action), self] {
-            if (!Config::isAllTextureLoaded() || !*self) {
-                return;
-            }
-            target->getEventDispatcher().removeEventListener(*self);
-            *self = nullptr;
-            action(*target);
-        });
-}
-
 void openGameWhenLoaded(engine::Stage& stage, PlayRequest request) {
-    runWhenAllAtlasesLoaded(stage, [request](engine::Stage& on) {
+    whenAllTextureLoaded(stage, [request](engine::Stage& on) {
         int n = request.n;
         if (request.gameMode == 1) {
             const int highestOpen = std::max(0, int(Config::levelUnlocked.get()) - 1);

@@ -7,7 +7,6 @@
 //   --play level N                challenge level N, counted from 1 as the
 //                                 level map shows it (1 ... 999)
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,10 +25,6 @@ struct PlayRequest {
 // `error` names the problem (and nothing is taken) when its value is missing
 // or not one of the forms above. "--play=easy" is accepted too.
 std::optional<PlayRequest> takePlayOption(std::vector<std::string>& args, std::string& error);
-
-// Runs `action` once, at the start of the frame after every atlas has loaded
-// (the screens are built from them). Main thread; call before the stage runs.
-void runWhenAllAtlasesLoaded(engine::Stage& stage, std::function<void(engine::Stage&)> action);
 
 // Pushes the game screen for `request` on `stage` as soon as every atlas has
 // loaded (the screen is built from them). A level that is still locked is not

@@ -5,11 +5,11 @@
 #include <cmath>
 #include <cstdio>
 
+#include "config/config.h"
 #include "engine/actions.h"
 #include "engine/random.h"
 #include "minefield/cell_layer.h"
 #include "minefield/game_zone.h"
-#include "records/config.h"
 
 float GameSheet::_openDelay = 0.0f;
 float GameSheet::_revealDelay = 0.0f;

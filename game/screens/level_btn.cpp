@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <string>
 
+#include "config/config.h"
 #include "engine/stage.h"
 #include "game_screen/game_scene.h"
 #include "host/callbacks.h"
 #include "minefield/my_timer.h"
-#include "records/config.h"
 #include "records/stars.h"
 #include "widgets/sprite_label.h"
 
@@ -17,8 +17,9 @@ bool bClickMode = true;
 namespace {
 
 const char* const kFontPrefix = "kelv1_level_font_";
-const char* const kStarLit = "kelv1_star0_0.png";
-const char* const kStarEmpty = "kelv1_star1_0.png";
+// Strings made once: re-framing a star on every re-target allocates nothing.
+const std::string kStarLit = "kelv1_star0_0.png";
+const std::string kStarEmpty = "kelv1_star1_0.png";
 constexpr engine::Color3B kOpenTitle{16, 16, 32};
 constexpr engine::Color3B kLockedTitle{160, 160, 192};
 constexpr float kTitleScale = 0.64f;

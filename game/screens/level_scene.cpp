@@ -4,12 +4,13 @@
 #include <cmath>
 #include <string>
 
+#include "config/config.h"
+#include "dialogs/config_msg_box.h"
 #include "engine/actions.h"
 #include "engine/events.h"
 #include "engine/sprite.h"
 #include "engine/stage.h"
 #include "host/callbacks.h"
-#include "records/config.h"
 #include "screens/bezier.h"
 #include "screens/drifting_cloud.h"
 #include "screens/level_btn.h"
@@ -123,7 +124,12 @@ void LevelScene::createHead() {
         createFrameButton("kelv1_btn_config0_0.png", "kelv1_btn_config1_0.png");
     settings->setAnchorPoint(engine::Vec2(1, 0));
     settings->setPosition(w, 0);
-    settings->setClickHandler([](engine::Widget*) { Callbacks::onLevelSceneBtnSettingClick(); });
+    settings->setClickHandler([this](engine::Widget*) {
+        if (ConfigMsgBox* dialog = getConfigMsgBox()) {
+            dialog->open(true);
+        }
+        Callbacks::onLevelSceneBtnSettingClick();
+    });
     _settingBtn = settings.get();
     _head->addChild(settings);
 

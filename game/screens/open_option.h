@@ -1,9 +1,10 @@
 #pragma once
 
-// The program's --open option: open a screen straight away, on top of the
-// first screen, once the atlases are in.
+// The program's --open option: show one part of the game straight away, over
+// the first screen, once the atlases are in (as --play does for a game).
 //
-//   --open map    the challenge map (the challenge mode)
+//   --open settings   the settings dialog
+//   --open map        the challenge map (the challenge mode)
 
 #include <optional>
 #include <string>
@@ -13,12 +14,18 @@ namespace engine {
 class Stage;
 }
 
-// Takes --open and its value out of `args` (the arguments after the program
-// name), leaving the rest in order; "--open=map" is accepted too. Nothing
-// when there is no --open; `error` names the problem (and nothing is taken)
-// when the value is missing or names no screen.
-std::optional<std::string> takeOpenOption(std::vector<std::string>& args, std::string& error);
+enum class OpenTarget {
+    SETTINGS,
+    MAP,
+};
 
-// Pushes the screen named by takeOpenOption on `stage` as soon as every
-// atlas has loaded. Main thread; call before the stage runs.
-void openScreenWhenLoaded(engine::Stage& stage, const std::string& screen);
+// Takes --open and its value out of `args` (the arguments after the program
+// name), leaving the rest in order. Nothing when there is no --open; `error`
+// names the problem (and nothing is taken) when the value is missing or
+// unknown. "--open=settings" is accepted too.
+std::optional<OpenTarget> takeOpenOption(std::vector<std::string>& args, std::string& error);
+
+// Once every atlas has loaded, opens `target` over the screen running then
+// (the first screen): the settings dialog with its flip, or the challenge
+// map pushed on it. Main thread; call before the stage runs.
+void openWhenLoaded(engine::Stage& stage, OpenTarget target);

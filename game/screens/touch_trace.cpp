@@ -1,13 +1,9 @@
 #include "screens/touch_trace.h"
 
+#include <algorithm>
+
 #include "engine/clock.h"
 #include "engine/stage.h"
-
-namespace {
-
-constexpr size_t kMaxSamples = 5;
-
-}  // namespace
 
 TouchTrace::TouchTrace() {
     engine::Stage* stage = engine::Stage::current();
@@ -16,20 +12,21 @@ TouchTrace::TouchTrace() {
 
 int TouchTrace::push(engine::Vec2 position) {
     const int64_t now = engine::monotonicClock();
-    if (!_trace.empty() && double(now - _trace.back().microseconds) / 1e6 > 2.0 * _frameInterval) {
-        _trace.clear();
+    if (_count > 0 && double(now - _trace[_count - 1].microseconds) / 1e6 > 2.0 * _frameInterval) {
+        _count = 0;
     }
-    _trace.push_back({position, now});
-    while (_trace.size() > kMaxSamples) {
-        _trace.pop_front();
+    if (_count == kMaxSamples) {
+        std::shift_left(_trace.begin(), _trace.end(), 1);
+        --_count;
     }
-    return int(_trace.size());
+    _trace[_count++] = {position, now};
+    return int(_count);
 }
 
 engine::Vec2 TouchTrace::getVelocity() const {
     engine::Vec2 sum;
-    for (size_t i = 1; i < _trace.size(); ++i) {
+    for (size_t i = 1; i < _count; ++i) {
         sum += (_trace[i].position - _trace[i - 1].position) / _frameInterval;
     }
-    return _trace.empty() ? sum : sum / float(_trace.size());
+    return _count == 0 ? sum : sum / float(_count);
 }

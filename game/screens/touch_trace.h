@@ -1,7 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
-#include <deque>
+#include <span>
 
 #include "engine/geometry.h"
 
@@ -28,11 +29,15 @@ public:
     // interval, divided by the number of samples (not of moves): (0, 0) for
     // fewer than two samples.
     engine::Vec2 getVelocity() const;
-    void clear() { _trace.clear(); }
+    void clear() { _count = 0; }
 
-    const std::deque<stTouchTrace>& samples() const { return _trace; }
+    std::span<const stTouchTrace> samples() const { return {_trace.data(), _count}; }
+
+    static constexpr size_t kMaxSamples = 5;
 
 private:
-    std::deque<stTouchTrace> _trace;
+    // Oldest first; a fixed array, so that following a finger allocates nothing.
+    std::array<stTouchTrace, kMaxSamples> _trace{};
+    size_t _count = 0;
     float _frameInterval;
 };

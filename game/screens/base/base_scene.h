@@ -21,6 +21,7 @@
 #include "engine/layer.h"
 #include "engine/scene.h"
 
+class ConfigMsgBox;
 class MsgBox;
 class YesOrNoMsgBox;
 
@@ -75,6 +76,9 @@ public:
     // Adds `dialog` as a child (at the local z-order it has) and appends it
     // to the dialog list.
     void addMsgBox(engine::RefPtr<MsgBox> dialog);
+    // The screen's settings dialog, "ConfigMsgBox", made on first use and
+    // the same object afterwards. The caller opens it.
+    ConfigMsgBox* getConfigMsgBox();
     // The screen's exit question, "ExitMsgBox", made on first use: with exit
     // kind EXIT_ASK_RETURN it asks whether to go back to the menu (type
     // RETURN), otherwise whether to leave the game (type EXIT). Yes pops

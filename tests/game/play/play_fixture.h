@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "config/config.h"
 #include "engine/animation_cache.h"
 #include "engine/audio.h"
 #include "engine/clock.h"
@@ -27,7 +28,6 @@
 #include "harness/harness.h"
 #include "minefield/game_sheet.h"
 #include "minefield/game_zone.h"
-#include "records/config.h"
 
 namespace play_test {
 

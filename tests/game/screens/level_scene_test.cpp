@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/config_msg_box.h"
 #include "dialogs/win_msg_box.h"
 #include "game_screen/game_scene.h"
 #include "idle_processor_clock.h"
@@ -489,13 +490,23 @@ TEST_F(LevelSceneTest, AWinThroughTheGameScreenShowsOnTheMapAndALossChangesNothi
     EXPECT_FALSE(button(2)->getButton()->isEnabled());
 }
 
-TEST_F(LevelSceneTest, ReturnButtonAndBackKeyLeaveTheMapAndTheHeadBarTakesItsTouches) {
+TEST_F(LevelSceneTest, HeadBarTakesItsTouchesOpensTheSettingsAndLeavesTheMap) {
     Config::levelUnlocked.set(999);
     openMap();
     scrollTo(0.5f);
     const float y = columnY();
     harness.drag(Vec2(200, 1200), Vec2(200, 900));
     EXPECT_FLOAT_EQ(columnY(), y);
+
+    harness.tap(onScreen(*map->getSettingBtn()));
+    harness.advance(0.5);
+    ConfigMsgBox* settings = map->getConfigMsgBox();
+    EXPECT_FALSE(settings->isClosed());
+    // The back key closes the dialog first, then leaves.
+    harness.key(engine::KeyCode::Back);
+    harness.advance(0.5);
+    EXPECT_TRUE(settings->isClosed());
+    EXPECT_TRUE(mapRunning());
 
     harness.tap(onScreen(*map->getReturnBtn()));
     harness.step();

@@ -10,7 +10,7 @@
 
 #include "../dialogs/dialog_fixture.h"
 #include "engine/stage.h"
-#include "records/config.h"
+#include "config/config.h"
 #include "screens/bezier.h"
 #include "screens/level_btn.h"
 #include "screens/level_scene.h"
