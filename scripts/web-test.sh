@@ -34,7 +34,7 @@ if [ -z "$browser" ]; then
 fi
 flags=(--headless=new --disable-gpu --disable-quic --no-first-run --disable-background-networking
     --disable-component-update --disable-sync --disable-extensions --mute-audio
-    --autoplay-policy=user-gesture-required --lang=en-US
+    --lang=en-US
     --user-data-dir="$work/profile" --remote-debugging-port=0)
 # Chromium's sandbox refuses to start as root; users' runs keep it.
 if [ "$(id -u)" -eq 0 ]; then

@@ -9,6 +9,7 @@ import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { after, before, test } from 'node:test';
 
 import { Page, sleep } from './cdp.mjs';
+import { challengeMines, clearingTaps } from './challenge_board.mjs';
 import { blockMeans, decodePng, differingShare } from './png.mjs';
 
 const pageUrl = process.env.KELVARA_PAGE_URL;
@@ -79,7 +80,7 @@ test('the first screen draws as the headless program draws it, and the page fits
 test('audio waits for the first touch', async () => {
   await openPage();
   const state = 'Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state';
-  assert.equal(await page.evaluate(state), 'suspended');
+  assert.equal(await page.evaluate(`${state} || String(Module.SDL2)`), 'suspended');
   await page.tap(180, 20);
   await page.waitFor(`${state} === 'running'`, 10, 'the audio context to run');
 });
@@ -132,6 +133,44 @@ test('a setting changed by a tap survives a reload', async () => {
   await sleep(2500);
   const reloaded = blockMeans(await shot(), block, soundSwitch);
   assert.ok(differingShare(reloaded, off, tolerance) <= 0.05, 'after the reload the switch is not as it was left');
+});
+
+test('a won challenge level is kept across a reload: the next level opens', async () => {
+  // "No.N" in the top bar names the level played; a locked level plays the
+  // highest open one instead.
+  const levelName = { x: 64, y: 12, width: 56, height: 32 };
+  await openPage('?play=level&level=2');
+  await sleep(2500);
+  const locked = await shot();
+
+  // Level 1: 8 x 8 with 7 mines, cleared tap by tap. The board's square
+  // spans x 8 ... 352 and y 123 ... 467; the board's row 0 is drawn at the bottom.
+  await openPage('?play=level&level=1');
+  await sleep(2500);
+  const size = 8;
+  const pitch = 344 / size;
+  const board = await shot();
+  for (const [x, y] of clearingTaps(size, size, challengeMines(0, size, size, 7))) {
+    await page.tap(8 + pitch * (x + 0.5), 123 + pitch * (size - 1 - y + 0.5));
+    await sleep(250);
+  }
+  await sleep(1500);
+  const dialog = { x: 40, y: 160, width: 280, height: 272 };
+  assert.ok(differingShare(blockMeans(await shot(), block, dialog), blockMeans(board, block, dialog), tolerance) > 0.5,
+    'no result dialog after clearing the board');
+  const savedBefore = await page.evaluate('window.kelvaraTimes.lastSave || 0');
+  await page.evaluate('Module._kelvara_page_visibility(1), true');
+  await page.waitFor(`(window.kelvaraTimes.lastSave || 0) > ${savedBefore}`, 10,
+    'the record to be written to the browser\'s storage');
+
+  await openPage('?play=level&level=2');
+  await sleep(2500);
+  const opened = await shot();
+  // Level 2 is a 10 x 10 board: the top bar's name and the board both differ.
+  for (const [area, share] of [[levelName, 0.05], [boardArea, 0.3]]) {
+    const changed = differingShare(blockMeans(opened, block, area), blockMeans(locked, block, area), tolerance);
+    assert.ok(changed > share, `level 2 still plays level 1 after the reload (${(changed * 100).toFixed(0)} % changed)`);
+  }
 });
 
 test('frame time of the largest endless board', async () => {
