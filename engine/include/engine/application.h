@@ -197,6 +197,15 @@ public:
     // the process exit code: 0, or 1 when launching or the screenshot failed.
     int run(FrontEnd& frontEnd, Stage& stage);
 
+    // run() in pieces, for a platform whose own loop calls the game once per
+    // frame (the browser's animation frames) and must never be blocked:
+    // start() launches (false when launching failed), runFrame() is one pass
+    // of the frame loop without the wait (false once the application should
+    // end) and finish() ends it as run() does, returning the exit code.
+    bool start(FrontEnd& frontEnd, Stage& stage);
+    bool runFrame();
+    int finish();
+
 private:
     FrontEnd* frontEnd_ = nullptr;
     Stage* stage_ = nullptr;
@@ -205,6 +214,10 @@ private:
     std::string screenshotPath_;
     double screenshotAfter_ = 0.0;
     bool inBackground_ = false;
+    int exitCode_ = 0;
+    double lastStep_ = 0.0;
+    double running_ = 0.0;
+    std::optional<double> nextFrameAt_;  // when the next frame is due; none after a stopped frame
 };
 
 }  // namespace engine
