@@ -5,6 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "engine/ref.h"
+#include "engine/texture.h"
+
 namespace engine {
 
 class DrawList;
@@ -113,6 +116,11 @@ public:
     // Writes the last presented frame to a PNG file; false after a log line.
     virtual bool saveScreenshot(const std::string& path) = 0;
 
+    // An image stretched over the whole window behind the game's frame, so
+    // that a window of another shape shows it in place of black bars. Null:
+    // black. Front ends without bars (headless) ignore it.
+    virtual void setBackdrop(RefPtr<Texture> texture) { (void)texture; }
+
     // Monotonic time in seconds. The headless front end keeps a virtual clock
     // that advances by exactly one frame interval per frame.
     virtual double now() const = 0;
@@ -177,6 +185,9 @@ public:
     // Opens the window (see FrontEnd::createView) and gives the stage its
     // frame size. False outside run() or when the view cannot be made.
     bool createView(std::string_view title, float width, float height, float frameZoom);
+
+    // See FrontEnd::setBackdrop; nothing outside run().
+    void setBackdrop(RefPtr<Texture> texture);
 
     // A screenshot of the frame at `afterSeconds` of running time, written to
     // `path`, after which the application ends.

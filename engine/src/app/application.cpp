@@ -65,6 +65,12 @@ bool Application::createView(std::string_view title, float width, float height, 
     return true;
 }
 
+void Application::setBackdrop(RefPtr<Texture> texture) {
+    if (frontEnd_ != nullptr) {
+        frontEnd_->setBackdrop(std::move(texture));
+    }
+}
+
 void Application::requestScreenshot(std::string path, double afterSeconds) {
     screenshotPath_ = std::move(path);
     screenshotAfter_ = std::max(0.0, afterSeconds);
