@@ -48,6 +48,7 @@ struct DrawBatch {
     int indexCount = 0;
     int firstVertex = 0;
     int vertexCount = 0;
+    bool operator==(const DrawBatch&) const = default;
 };
 
 class DrawList {
@@ -98,6 +99,15 @@ public:
     int quadCount() const { return _quads; }
     int culledCount() const { return _culled; }
     void clear();
+
+    // True when this frame would show exactly what the frame before it
+    // showed: the same frame size, vertices, indices and batches, and every
+    // batch's texture at the same version as then. The main loop skips
+    // presenting such a frame, so a still screen costs no drawing. The
+    // previous frame is the one built by the begin() ... finish() before
+    // this one; its arrays are kept for this test (and reused, so building
+    // frames still allocates nothing once both have grown).
+    bool sameAsPrevious() const;
 
 private:
     // A growable array whose storage is kept between frames: clear() only
@@ -155,6 +165,16 @@ private:
     DrawBatch& batchFor(const Texture* texture);
     bool outsideView(float minX, float minY, float maxX, float maxY) const;
 
+    // What decided the frame before this one, for sameAsPrevious; begin()
+    // swaps the arrays, so both sets are reused.
+    struct Previous {
+        Size frame;
+        Buffer<Vertex> vertices;
+        Buffer<int> indices;
+        Buffer<DrawBatch> batches;
+        Buffer<uint64_t> textureVersions;
+    };
+
     Size _frame;
     float _pixelsPerPoint = 1;
     const Camera* _camera = nullptr;
@@ -166,6 +186,10 @@ private:
     Buffer<Vertex> _vertices;
     Buffer<int> _indices;
     Buffer<DrawBatch> _batches;
+    // The version of each batch's texture when the frame was finished: a
+    // texture redrawn in place (a label's) changes what the frame shows.
+    Buffer<uint64_t> _textureVersions;
+    Previous _previous;
     // Texture and clip of the last batch, for the common same-as-before case.
     const Texture* _batchTexture = nullptr;
     int _batchClip = -1;

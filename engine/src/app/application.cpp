@@ -88,6 +88,7 @@ int Application::run(FrontEnd& frontEnd, Stage& stage) {
 
     double last = frontEnd.now();
     double running = 0.0;
+    bool repaint = true;  // the window shows nothing yet
     while (exitCode == 0 && !stage.hasEnded()) {
         const FrontEndEvents events = frontEnd.pollEvents(stage, stage.isAnimating() ? 0.0 : kStoppedWait);
         if (events.frameSizeChanged) {
@@ -106,6 +107,7 @@ int Application::run(FrontEnd& frontEnd, Stage& stage) {
         if (events.quit) {
             break;
         }
+        repaint = repaint || events.repaintNeeded || events.frameSizeChanged || events.enteredForeground;
         if (!stage.isAnimating()) {
             runPendingDetached();
             last = frontEnd.now();
@@ -117,11 +119,15 @@ int Application::run(FrontEnd& frontEnd, Stage& stage) {
         last = now;
         stage.step(static_cast<float>(dt));
         running += dt;
-        frontEnd.present(stage.getDrawList());
-        runPendingDetached();
         // The frame nearest to the time asked for: "--after 1" at 60 frames
         // per second is the frame at 1 s, whatever the clock's rounding.
-        if (!screenshotPath_.empty() && running + interval * 0.5 >= screenshotAfter_) {
+        const bool screenshotDue = !screenshotPath_.empty() && running + interval * 0.5 >= screenshotAfter_;
+        if (repaint || screenshotDue || !stage.getDrawList().sameAsPrevious()) {
+            frontEnd.present(stage.getDrawList());
+            repaint = false;
+        }
+        runPendingDetached();
+        if (screenshotDue) {
             if (!frontEnd.saveScreenshot(screenshotPath_)) {
                 exitCode = 1;
             }

@@ -11,6 +11,11 @@
 namespace engine {
 
 void DrawList::begin(Size framePixels, float pixelsPerPoint, const Camera* camera) {
+    _previous.frame = _frame;
+    std::swap(_previous.vertices, _vertices);
+    std::swap(_previous.indices, _indices);
+    std::swap(_previous.batches, _batches);
+    std::swap(_previous.textureVersions, _textureVersions);
     _frame = framePixels;
     _pixelsPerPoint = pixelsPerPoint;
     _camera = camera;
@@ -25,6 +30,7 @@ void DrawList::clear() {
     _vertices.clear();
     _indices.clear();
     _batches.clear();
+    _textureVersions.clear();
     _batchTexture = nullptr;
     _batchClip = -1;
     _quads = 0;
@@ -95,6 +101,26 @@ void DrawList::finish() {
         runCommand(_commands[next]);
     }
     _activeClip = -1;
+    uint64_t* version = _textureVersions.grow(_batches.size());
+    for (const DrawBatch& batch : _batches) {
+        *version++ = batch.texture ? batch.texture->getVersion() : 0;
+    }
+}
+
+bool DrawList::sameAsPrevious() const {
+    // Cheapest tests first; a moving frame usually differs within the
+    // first few vertices.
+    const Previous& p = _previous;
+    if (!(_frame == p.frame) || _vertices.size() != p.vertices.size() ||
+        _indices.size() != p.indices.size() || _batches.size() != p.batches.size()) {
+        return false;
+    }
+    auto same = [](const auto& a, const auto& b) {
+        return a.empty() || std::memcmp(a.view().data(), b.view().data(), a.size() * sizeof a[0]) == 0;
+    };
+    return same(_textureVersions, p.textureVersions) &&
+           std::equal(_batches.view().begin(), _batches.view().end(), p.batches.view().begin()) &&
+           same(_vertices, p.vertices) && same(_indices, p.indices);
 }
 
 void DrawList::moveTailToFront(size_t vertexStart, size_t indexStart, size_t batchStart) {
