@@ -5,9 +5,9 @@
 #include <string>
 
 #include "dialogs/create_btn.h"
-#include "game_screen/my_timer.h"
-#include "minefield/level_data.h"
+#include "minefield/my_timer.h"
 #include "records/config.h"
+#include "records/stars.h"
 
 namespace {
 

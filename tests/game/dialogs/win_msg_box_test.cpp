@@ -7,7 +7,7 @@
 
 #include "dialog_fixture.h"
 #include "engine/frame_cache.h"
-#include "minefield/level_data.h"
+#include "minefield/board/level_data.h"
 
 namespace {
 
