@@ -325,7 +325,12 @@ BENCHMARK(BM_LossRevealEngineFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LossRevealWholeFrameSoftware)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LossRevealWholeFrameOpenGL)->Unit(benchmark::kMillisecond);
 // 0: fitted (the smallest zoom); 100 and 200: 64 and 128 units per cell.
-BENCHMARK(BM_TeardownMidReveal)->Arg(15)->Arg(30)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TeardownMidReveal)
+    ->Arg(15)
+    ->Arg(30)
+    ->Iterations(60)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BoardAtZoomFrame)->Arg(0)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

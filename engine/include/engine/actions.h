@@ -56,6 +56,14 @@ public:
 protected:
     Node* _target = nullptr;
     int _tag = -1;
+
+private:
+    // The action manager's bookkeeping while the action runs: its place in
+    // the manager's list and its neighbours among its node's actions.
+    friend class ActionManager;
+    size_t _slot = 0;
+    Action* _previousOnTarget = nullptr;
+    Action* _nextOnTarget = nullptr;
 };
 
 // An action with a known duration (0 for instant actions).

@@ -337,6 +337,11 @@ private:
     friend class ActionManager;
     friend class EventDispatcher;
     uint32_t _actionCount = 0;
+    // This node's running actions in the order they started, linked through
+    // the actions themselves, so that finding or stopping them never walks
+    // the actions of other nodes.
+    Action* _firstAction = nullptr;
+    Action* _lastAction = nullptr;
     uint32_t _listenerCount = 0;
     bool _usedScheduler = false;
 };
