@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/actions.h"
+#include "minefield/cell_overlay_pool.h"
 #include "records/config.h"
 
 float GameCell::_cellScale = 0.0f;
@@ -43,6 +44,7 @@ bool GameCell::init() {
         return false;
     }
     setAnchorPoint({0, 0});
+    reserveChildren(2);  // the overlays, added during play
     setState(NORMAL, 0);
     if (_cellScale == 0.0f) {
         // The background frame was just set; a missing frame leaves the
@@ -90,12 +92,12 @@ void GameCell::setState(State state, int number) {
         case MINE:
             showBackground(kBlankFrame);
             showMark(&kMineFrame);
-            explosion(getStateSprite2());
+            explosion(getStateSprite2(), _pool);
             break;
         case MINE_HIT:
             showBackground(kWarningFrame);
             showMark(&kMineFrame);
-            explosion(getStateSprite2());
+            explosion(getStateSprite2(), _pool);
             break;
         case ERROR:
             showBackground(kBlankFrame);
@@ -117,7 +119,7 @@ void GameCell::setStateFlag(bool show) {
 
 engine::Sprite* GameCell::getStateSprite() {
     if (!_stateSprite) {
-        engine::RefPtr<engine::Sprite> sprite = engine::Sprite::create();
+        engine::RefPtr<engine::Sprite> sprite = _pool ? _pool->takeSprite() : engine::Sprite::create();
         sprite->setPosition(getContentSize().toVec2() * 0.5f);
         _stateSprite = sprite.get();
         addChild(std::move(sprite), 1);
@@ -127,7 +129,7 @@ engine::Sprite* GameCell::getStateSprite() {
 
 engine::Sprite* GameCell::getStateSprite2() {
     if (!_stateSprite2) {
-        engine::RefPtr<engine::Sprite> sprite = engine::Sprite::create();
+        engine::RefPtr<engine::Sprite> sprite = _pool ? _pool->takeSprite() : engine::Sprite::create();
         sprite->setPosition(getContentSize().toVec2() * 0.5f);
         if (getScale() > 0.0f) {
             sprite->setScale(1.0f / getScale());
@@ -142,10 +144,12 @@ engine::RefPtr<engine::Animation> GameCell::getExplosionAnimation() {
     return Config::getOrCreateAnimation("explosion0", "kelv1_explosion0_%02d.png", 1, 23, 1.5f);
 }
 
-void GameCell::explosion(engine::Sprite* sprite) {
+void GameCell::explosion(engine::Sprite* sprite, CellOverlayPool* pool) {
     sprite->setVisible(true);
     sprite->stopAllActions();
-    if (engine::RefPtr<engine::Animate> animate = engine::Animate::create(getExplosionAnimation())) {
+    if (engine::RefPtr<engine::Action> pooled = pool ? pool->nextExplosion() : nullptr) {
+        sprite->runAction(std::move(pooled));
+    } else if (engine::RefPtr<engine::Animate> animate = engine::Animate::create(getExplosionAnimation())) {
         sprite->runAction(engine::Sequence::create(animate, engine::Hide::create()));
     } else {
         sprite->setVisible(false);

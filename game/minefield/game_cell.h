@@ -6,9 +6,12 @@
 #include "engine/animation.h"
 #include "engine/sprite.h"
 
+class CellOverlayPool;
+
 // The picture of one board cell: a background frame on the cell itself, a
 // mark overlay (flag, question mark, number, mine, wrong-flag cross) and an
-// explosion overlay, both made on first use. It holds no game logic; the
+// explosion overlay, both made on first use (taken from the board's overlay
+// pool when it has one). It holds no game logic; the
 // sheet sets every state and reads it back for its rules.
 //
 // Geometry: anchor at the lower-left corner, scaled by _cellScale so that
@@ -52,10 +55,15 @@ public:
     engine::Sprite* findStateSprite() const { return _stateSprite; }
     engine::Sprite* findStateSprite2() const { return _stateSprite2; }
 
+    // Where the overlays and explosions come from (the board's pool, which
+    // outlives its cells); null: made as needed.
+    void setOverlayPool(CellOverlayPool* pool) { _pool = pool; }
+
     // The shared explosion animation ("explosion0"), null without its frames.
     static engine::RefPtr<engine::Animation> getExplosionAnimation();
-    // Plays the explosion on `sprite` and one of the two explosion sounds.
-    static void explosion(engine::Sprite* sprite);
+    // Plays the explosion on `sprite` (an action from `pool` when there is
+    // one) and one of the two explosion sounds.
+    static void explosion(engine::Sprite* sprite, CellOverlayPool* pool = nullptr);
 
     // 64 / the untrimmed width of "kelv1_cell_normal_0.png"; 0 until the
     // first cell initialised. Shared by all cells.
@@ -70,4 +78,5 @@ private:
     State _state = NORMAL;
     engine::Sprite* _stateSprite = nullptr;
     engine::Sprite* _stateSprite2 = nullptr;
+    CellOverlayPool* _pool = nullptr;
 };

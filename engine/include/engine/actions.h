@@ -19,7 +19,8 @@
 //  - Stopping an action (Node::stopAllActions, stopAction, removal of the node
 //    with cleanup) means none of its pending calls run, even when it is
 //    stopped from inside one of its own calls.
-//  - An action object runs on one node at a time; build a new one per run.
+//  - An action object runs on one node at a time. Once it has ended or been
+//    stopped it may run again, on any node, and starts afresh.
 //
 // Main thread only.
 

@@ -165,6 +165,10 @@ public:
     // (unless null), then attaches it.
     virtual void addChildWith(RefPtr<Node> child, int localZOrder, int tag, const std::string* name);
 
+    // Room for `count` children, so that adding up to that many later (in a
+    // frame that must not allocate) allocates nothing.
+    void reserveChildren(size_t count) { _children.reserve(count); }
+
     // The first direct child with that name / tag, or null.
     Node* getChildByName(const std::string& name) const;
     template <class T>
