@@ -13,6 +13,7 @@
 #include "engine/stage.h"
 #include "widgets/draw_utils.h"
 #include "widgets/sprite_label.h"
+#include "widgets/switch_btn.h"
 
 using namespace engine;
 
@@ -173,6 +174,22 @@ void addDigitsAndCurve(Scene& scene) {
     }
 }
 
+// Two of the settings dialog's switches, one off and one on, at its scale;
+// a tap or a drag turns either.
+void addSwitches(Scene& scene) {
+    const bool states[] = {false, true};
+    float y = 615;
+    for (bool on : states) {
+        if (RefPtr<SwitchBtn> toggle = SwitchBtn::create()) {
+            toggle->setState(on, false);
+            toggle->setScale(0.8f);
+            toggle->setPosition(Vec2(512, y));
+            scene.addChild(toggle);
+        }
+        y -= 55;
+    }
+}
+
 }  // namespace
 
 RefPtr<Scene> createDemoScene() {
@@ -213,6 +230,7 @@ RefPtr<Scene> createDemoScene() {
     addImages(*scene);
     addButtons(*scene);
     addDigitsAndCurve(*scene);
+    addSwitches(*scene);
     scene->addChild(scrollList(Vec2(40, 40), Size(640, 340)));
     return scene;
 }

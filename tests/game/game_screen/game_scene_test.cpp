@@ -175,7 +175,7 @@ TEST_F(GameSceneTest, ChallengeWinRatesTheTimeUsedAndOpensTheNextLevel) {
     ASSERT_TRUE(result() && !result()->isClosed());
     EXPECT_EQ(game->getClockLabel()->getString(), MyTimer::format(left));
     EXPECT_EQ(rowValue(185), MyTimer::format(used));
-    EXPECT_EQ(rowValue(130), "59:59");
+    EXPECT_EQ(rowValue(130), "--:--");
     EXPECT_EQ(stars(), "110");
     EXPECT_TRUE(result()->getNewLabel()->isVisible());
     EXPECT_EQ(result()->getAgainButton()->getTitleText(), "Next");
@@ -234,7 +234,7 @@ TEST_F(GameSceneTest, EndlessGamesCountWinsGamesAndTheBestTime) {
     EXPECT_TRUE(Config::bGameSaveDirty);
     finishAnimation();
     EXPECT_EQ(rowValue(185), "00:12");
-    EXPECT_EQ(rowValue(130), "59:59");
+    EXPECT_EQ(rowValue(130), "--:--");
     EXPECT_EQ(rowValue(75), "1");
     EXPECT_EQ(rowValue(20), "1");
     EXPECT_TRUE(result()->getNewLabel()->isVisible());
