@@ -67,6 +67,12 @@ public:
     // otherwise in finish() (the transform must stay valid until then).
     // Node::visit calls this.
     void queueNode(Node* node, const Mat4* nodeToWorld);
+    // Whether the circle of squared radius `radiusSquared` round the design
+    // point (x, y) lies wholly outside the frame or the current clip. A NaN
+    // anywhere keeps the circle (addQuad then judges what it draws).
+    bool designCircleOutsideView(float x, float y, float radiusSquared) const;
+    // A node the visit skipped as out of view: counted with the culled quads.
+    void countCulledNode() { ++_culled; }
     // Clips what is queued until the matching popClip to the screen bounds of
     // `rect` (node space) under `nodeToWorld`, intersected with the current clip.
     void pushClip(const Mat4& nodeToWorld, const Rect& rect);
@@ -163,7 +169,8 @@ private:
     int currentClip() const { return _clipStack.empty() ? -1 : _clipStack.back(); }
     void moveTailToFront(size_t vertexStart, size_t indexStart, size_t batchStart);
     DrawBatch& batchFor(const Texture* texture);
-    bool outsideView(float minX, float minY, float maxX, float maxY) const;
+    // A pixel rectangle misses the frame or the clip `clip` (-1: none).
+    bool outsideView(float minX, float minY, float maxX, float maxY, int clip) const;
 
     // What decided the frame before this one, for sameAsPrevious; begin()
     // swaps the arrays, so both sets are reused.
@@ -174,6 +181,14 @@ private:
         Buffer<DrawBatch> batches;
         Buffer<uint64_t> textureVersions;
     };
+
+    // What the frame shows under the current clip, in design points (y up),
+    // for designCircleOutsideView; updated by begin, pushClip and popClip.
+    struct DesignRect {
+        float minX, minY, maxX, maxY;
+    };
+    void updateView();
+    DesignRect _view{};
 
     Size _frame;
     float _pixelsPerPoint = 1;
@@ -196,6 +211,24 @@ private:
     int _quads = 0;
     int _culled = 0;
 };
+
+inline bool DrawList::designCircleOutsideView(float x, float y, float radiusSquared) const {
+    // Squared distances past each edge of the view: no square root.
+    auto beyond = [radiusSquared](float gap) { return gap > 0 && gap * gap >= radiusSquared; };
+    const DesignRect& v = _view;
+    return beyond(v.minX - x) || beyond(x - v.maxX) || beyond(v.minY - y) || beyond(y - v.maxY);
+}
+
+inline bool DrawList::outsideView(float minX, float minY, float maxX, float maxY, int clip) const {
+    if (maxX <= 0 || maxY <= 0 || minX >= _frame.width || minY >= _frame.height) {
+        return true;
+    }
+    if (clip < 0) {
+        return false;
+    }
+    const ClipRect& c = _clips[size_t(clip)];
+    return maxX <= float(c.x) || maxY <= float(c.y) || minX >= float(c.x + c.w) || minY >= float(c.y + c.h);
+}
 
 // Inline: every node of every frame passes through here, and most draw at once.
 inline void DrawList::queueNode(Node* node, const Mat4* nodeToWorld) {

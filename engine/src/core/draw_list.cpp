@@ -20,6 +20,17 @@ void DrawList::begin(Size framePixels, float pixelsPerPoint, const Camera* camer
     _pixelsPerPoint = pixelsPerPoint;
     _camera = camera;
     clear();
+    updateView();
+}
+
+void DrawList::updateView() {
+    ClipRect pixels{0, 0, int(_frame.width), int(_frame.height)};
+    if (!_clipStack.empty()) {
+        pixels = _clips[size_t(_clipStack.back())];
+    }
+    const float s = _pixelsPerPoint;
+    _view = {float(pixels.x) / s, (_frame.height - float(pixels.y + pixels.h)) / s,
+             float(pixels.x + pixels.w) / s, (_frame.height - float(pixels.y)) / s};
 }
 
 void DrawList::clear() {
@@ -62,11 +73,13 @@ void DrawList::pushClip(const Mat4& nodeToWorld, const Rect& rect) {
     }
     _clips.push_back(ClipRect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)});
     _clipStack.push_back(int(_clips.size()) - 1);
+    updateView();
 }
 
 void DrawList::popClip() {
     if (!_clipStack.empty()) {
         _clipStack.pop_back();
+        updateView();
     }
 }
 
@@ -152,17 +165,6 @@ Vec2 DrawList::toScreen(const Mat4& m, Vec2 p) const {
     return {window.x * _pixelsPerPoint, _frame.height - designY * _pixelsPerPoint};
 }
 
-bool DrawList::outsideView(float minX, float minY, float maxX, float maxY) const {
-    if (maxX <= 0 || maxY <= 0 || minX >= _frame.width || minY >= _frame.height) {
-        return true;
-    }
-    if (_activeClip < 0) {
-        return false;
-    }
-    const ClipRect& c = _clips[size_t(_activeClip)];
-    return maxX <= float(c.x) || maxY <= float(c.y) || minX >= float(c.x + c.w) || minY >= float(c.y + c.h);
-}
-
 DrawBatch& DrawList::batchFor(const Texture* texture) {
     if (!_batches.empty() && texture == _batchTexture && _activeClip == _batchClip) {
         return _batches.back();
@@ -222,7 +224,7 @@ bool DrawList::addQuad(const Texture* texture, const Mat4& m, const Vec2 corners
     const float maxY = std::max(std::max(v[0].y, v[1].y), std::max(v[2].y, v[3].y));
     // The span test also fails for NaN and infinite corners (a degenerate
     // projection), which are culled like quads off screen.
-    if (!(maxX - minX < 1e7f && maxY - minY < 1e7f) || outsideView(minX, minY, maxX, maxY)) {
+    if (!(maxX - minX < 1e7f && maxY - minY < 1e7f) || outsideView(minX, minY, maxX, maxY, _activeClip)) {
         ++_culled;
         return false;
     }
