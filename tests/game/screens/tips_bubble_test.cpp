@@ -7,8 +7,8 @@
 
 #include <algorithm>
 
-#include "../dialogs/dialog_fixture.h"
 #include "engine/label.h"
+#include "support/dialog_fixture.h"
 
 namespace {
 
