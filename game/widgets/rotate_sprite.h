@@ -40,5 +40,5 @@ public:
 private:
     float _angularSpeed = 0;  // degrees per scaled second; the sign is the direction
     float _targetAngle = 0;
-    bool _rotating = false;   // the per-frame update is scheduled
+    bool _rotating = false;  // the per-frame update is scheduled
 };
