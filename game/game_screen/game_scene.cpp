@@ -14,10 +14,10 @@
 #include "engine/stage.h"
 #include "engine/texture.h"
 #include "game_screen/emoji_head.h"
-#include "game_screen/my_timer.h"
 #include "host/callbacks.h"
+#include "minefield/board/level_data.h"
 #include "minefield/game_zone.h"
-#include "minefield/level_data.h"
+#include "minefield/my_timer.h"
 #include "records/config.h"
 #include "screens/screen_dialog.h"
 
@@ -306,6 +306,7 @@ void GameScene::createGameZone() {
     _zone->onGameOver = [this](GameResult result) { onGameOver(result); };
     _zone->onOverAnimationEnd = [this] { showResult(); };
     _zone->onTouchAfterOver = [this] { showResult(); };
+    _zone->isBoardCovered = [this] { return hasOpenMsgBox(); };
 
     const engine::Size face = _emojiHead->getContentSize();
     _zone->setFlagMoveStartPos(

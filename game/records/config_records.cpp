@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "minefield/level_data.h"
+#include "minefield/board/level_data.h"
 #include "records/config.h"
 
 Config::GameRecord Config::recordChallengeGame(bool won, float timeLeft) {

@@ -1,5 +1,6 @@
 // The main menu's three buttons, their fly-in and the difficulty chooser.
 
+#include "dialogs/config_msg_box.h"
 #include "dialogs/muti_btn_msg_box.h"
 #include "engine/actions.h"
 #include "engine/image_view.h"
@@ -52,7 +53,12 @@ void MainScene::createMenuBtns() {
             chooser->open(true);
         }
     };
-    auto settings = [](engine::Widget*) { Callbacks::onMainSceneBtnSettingClick(); };
+    auto settings = [this](engine::Widget*) {
+        if (ConfigMsgBox* dialog = getConfigMsgBox()) {
+            dialog->open(true);
+        }
+        Callbacks::onMainSceneBtnSettingClick();
+    };
 
     const std::pair<const char*, engine::Widget::ClickHandler> buttons[] = {
         {"STR_MODE_CHALLENGE", challenge}, {"STR_MODE_ENDLESS", endless}, {"BTN_SETTING", settings}};

@@ -179,7 +179,7 @@ protected:
         const int width = int(rows.front().size());
         zone->newGame(width, height, 0);
         GameData& data = *sheet()->_data;
-        data.initData(width, height, 0);
+        data.initData(width, height, 0, Deal::endless());
         int mines = 0;
         for (int r = 0; r < height; ++r) {
             for (int x = 0; x < width; ++x) {

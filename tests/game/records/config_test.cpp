@@ -5,7 +5,7 @@
 #include "engine/audio.h"
 #include "engine/files.h"
 #include "harness/harness.h"
-#include "minefield/level_data.h"
+#include "minefield/board/level_data.h"
 #include "records_fixture.h"
 
 namespace {

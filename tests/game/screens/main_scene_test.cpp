@@ -10,6 +10,7 @@
 #include <cmath>
 #include <string>
 
+#include "dialogs/config_msg_box.h"
 #include "dialogs/muti_btn_msg_box.h"
 #include "engine/detached.h"
 #include "engine/frame_cache.h"
@@ -398,6 +399,21 @@ TEST_F(MainMenu, EachDifficultyOfTheChooserStartsItsEndlessGame) {
         harness.advance(1.5);
     }
     EXPECT_EQ(harness.findAll<MutiBtnMsgBox>().size(), 1u);  // made once, reused
+}
+
+TEST_F(MainMenu, TheSettingsButtonOpensTheScreensOwnSettingsDialog) {
+    startReady();
+    for (int round = 0; round < 2; ++round) {
+        harness.tap(menu->getMenuBtns()[2]->convertToWorldSpaceAR(engine::Vec2()));
+        harness.advance(1);
+        ConfigMsgBox* dialog = menu->getConfigMsgBox();
+        EXPECT_FALSE(dialog->isClosed());
+        EXPECT_EQ(menu->getMsgBoxByName("ConfigMsgBox"), dialog);
+        harness.key(engine::KeyCode::Back);
+        harness.advance(1);
+        EXPECT_TRUE(dialog->isClosed());
+    }
+    EXPECT_EQ(harness.findAll<ConfigMsgBox>().size(), 1u);
 }
 
 // ---- Clouds ---------------------------------------------------------------------------------

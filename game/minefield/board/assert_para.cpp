@@ -1,4 +1,4 @@
-#include "minefield/assert_para.h"
+#include "minefield/board/assert_para.h"
 
 void assertPara(int& cols, int& rows, int& mines) {
     if (cols > kMaxBoardCols) {

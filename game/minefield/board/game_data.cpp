@@ -1,12 +1,11 @@
-#include "minefield/game_data.h"
+#include "minefield/board/game_data.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
 #include <utility>
 
-#include "minefield/my_rand.h"
-#include "records/config.h"
+#include "minefield/board/my_rand.h"
 
 namespace {
 
@@ -55,7 +54,7 @@ void shuffleChallenge(int32_t* cells, int n) {
 
 }  // namespace
 
-void GameData::initData(int cols, int rows, int mines) {
+void GameData::initData(int cols, int rows, int mines, Deal deal) {
     assertPara(cols, rows, mines);
     _cols = cols;
     _rows = rows;
@@ -69,12 +68,12 @@ void GameData::initData(int cols, int rows, int mines) {
     for (int i = 0; i < n; ++i) {
         cells[i] = i;
     }
-    if (Config::gameMode == 0) {
+    if (!deal.isChallenge) {
         shuffleEndless(cells.data(), n);
     } else {
         // Seeded even for an empty board, so the engine's state after a deal
         // depends only on the level.
-        MyRand::_e.seed(static_cast<uint32_t>(gLevel));
+        MyRand::_e.seed(static_cast<uint32_t>(deal.level));
         shuffleChallenge(cells.data(), n);
     }
 

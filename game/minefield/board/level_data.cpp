@@ -1,11 +1,8 @@
-#include "minefield/level_data.h"
+#include "minefield/board/level_data.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-
-#include "records/config.h"
-#include "records/save_data.h"
 
 #ifdef __FAST_MATH__
 #error "the level catalogue needs IEEE single-precision arithmetic: build it without -ffast-math"
@@ -86,18 +83,4 @@ int LevelData::calcStar(float seconds, const sLevelData& level) {
         return 0;
     }
     return 4 - static_cast<int>(std::clamp(std::ceil(ratio), -1.0e9f, 1.0e9f));
-}
-
-int calcStar(float seconds) {
-    return LevelData::calcStar(seconds, LevelData::getLevel(gLevel));
-}
-
-int LevelData::calcStar(const LevelSaveData& record) {
-    // A level number beyond the int range (a damaged record) clamps to the last level.
-    const int index = static_cast<int>(std::min<uint32_t>(record.level, static_cast<uint32_t>(INT32_MAX)));
-    return calcStar(record.bestTime, getLevel(index));
-}
-
-int calcStar(const LevelSaveData& record) {
-    return LevelData::calcStar(record);
 }

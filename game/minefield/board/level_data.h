@@ -45,14 +45,9 @@ public:
     static int calcStar(float seconds, const sLevelData& level);
 
     // Stars of a stored record: its best time against the level it names.
+    // Defined with the records (records/stars.cpp), which own the record's layout.
     static int calcStar(const LevelSaveData& record);
 
 private:
     static const std::vector<sLevelData> _levelList;
 };
-
-// Stars for a time on the level being played (gLevel).
-int calcStar(float seconds);
-
-// Stars of a stored record; see LevelData::calcStar.
-int calcStar(const LevelSaveData& record);

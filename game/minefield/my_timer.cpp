@@ -1,4 +1,4 @@
-#include "game_screen/my_timer.h"
+#include "minefield/my_timer.h"
 
 #include <algorithm>
 #include <climits>

@@ -5,8 +5,18 @@
 #include <functional>
 #include <vector>
 
-#include "minefield/assert_para.h"
-#include "minefield/coord.h"
+#include "minefield/board/assert_para.h"
+#include "minefield/board/coord.h"
+
+// Which board a deal lays: a fresh random one (endless games) or the fixed
+// board of a challenge level, the same on every installation.
+struct Deal {
+    static Deal endless() { return {false, 0}; }
+    static Deal challenge(int32_t level) { return {true, level}; }
+
+    bool isChallenge = false;
+    int32_t level = 0;  // challenge level, counted from 0: the seed of its board
+};
 
 // The logical board behind one game: where the mines lie, how many mines touch
 // each mine-free cell, and the scratch marks of the flood. No display, no input.
@@ -24,14 +34,14 @@ public:
     virtual ~GameData() = default;
 
     // Clears the board and deals the mines (arguments clamped by assertPara).
-    // Endless mode (Config::gameMode == 0) shuffles with exactly n - 1 draws of
-    // lrand48(), n = cols * rows. Challenge mode re-seeds MyRand::_e with the
-    // raw gLevel and shuffles with n - 1 of its outputs; the board then depends
-    // only on gLevel and the size, identically on every installation. The
+    // An endless deal shuffles with exactly n - 1 draws of lrand48(),
+    // n = cols * rows. A challenge deal re-seeds MyRand::_e with the raw level
+    // and shuffles with n - 1 of its outputs; the board then depends only on
+    // the level and the size, identically on every installation. The
     // first `mines` cells of the shuffled numbering y * cols + x become mines.
     // A board with a non-positive side has no cells: nothing is dealt and
     // _mineCount is 0. A negative mine count deals none and stores 0.
-    void initData(int cols, int rows, int mines);
+    void initData(int cols, int rows, int mines, Deal deal);
 
     // Makes (x, y) a mine (-1) and adds 1 to every mine-free neighbour's count,
     // so counts are right whatever the order of placement. A position off the
