@@ -187,9 +187,9 @@ void cloud(cairo_t* cr, double w, double h) {
     // A round, soft puff cluster shaded from its middle outwards: the menu
     // turns half of its clouds upside down, so it has no flat side and no
     // light from above.
-    static const Puff p[] = {{0.5, 0.5, 0.3},    {0.3, 0.52, 0.25},  {0.7, 0.5, 0.26},  {0.17, 0.56, 0.17},
-                             {0.83, 0.54, 0.17}, {0.4, 0.34, 0.22},  {0.6, 0.36, 0.21}, {0.42, 0.68, 0.2},
-                             {0.62, 0.66, 0.2}};
+    static const Puff p[] = {{0.5, 0.5, 0.3},    {0.3, 0.52, 0.25},  {0.7, 0.5, 0.26},
+                             {0.17, 0.56, 0.17}, {0.83, 0.54, 0.17}, {0.4, 0.34, 0.22},
+                             {0.6, 0.36, 0.21},  {0.42, 0.68, 0.2},  {0.62, 0.66, 0.2}};
     const int n = int(sizeof p / sizeof p[0]);
     const double sy = h * 0.92, oy = (h - sy) / 2;
     auto shape = [&](cairo_t* m) { puffs(m, p, n, 0, oy, w, sy); };
