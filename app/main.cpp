@@ -4,6 +4,7 @@
 // it), or with --demo the engine's widget demo.
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 #include "backends/platforms.h"
 #include "demo_app.h"
 #include "engine/application.h"
+#include "engine/files.h"
 #include "engine/host_bridge.h"
 #include "engine/log.h"
 #include "engine/settings_store.h"
@@ -60,6 +62,16 @@ int main(int argc, char** argv) {
         std::printf("kelvara %s\n", KELVARA_VERSION);
         return 0;
     }
+    // Without its images, sounds and texts the game could only show an empty
+    // window and log every file it misses.
+    const std::string assetRoot = engine::Files::shared().assetRoot();
+    if (!std::filesystem::is_directory(std::filesystem::path(assetRoot) / "res")) {
+        std::fprintf(stderr,
+                     "kelvara: the game's files are missing: no res/ folder in %s "
+                     "(KELVARA_ASSETS names the folder that holds res/)\n",
+                     assetRoot.c_str());
+        return 1;
+    }
     if (!options->dataDir.empty()) {
         engine::SettingsStore::setDataDirectory(options->dataDir);
     }
@@ -74,11 +86,14 @@ int main(int argc, char** argv) {
         frontEnd =
             std::make_unique<engine::HeadlessFrontEnd>(options->scale, options->screenshotPath.empty());
     } else {
-        if (!engine::installDesktopPlatform()) {
+        // The window system first: without a display nothing else is worth
+        // starting (the front end has said why).
+        auto desktop = std::make_unique<engine::DesktopFrontEnd>(
+            engine::DesktopOptions{.scale = options->scale, .fullscreen = options->fullscreen});
+        if (!desktop->hasWindowSystem() || !engine::installDesktopPlatform()) {
             return 1;
         }
-        frontEnd = std::make_unique<engine::DesktopFrontEnd>(
-            engine::DesktopOptions{.scale = options->scale, .fullscreen = options->fullscreen});
+        frontEnd = std::move(desktop);
     }
     engine::registerDesktopHost();
 

@@ -1,6 +1,6 @@
 #include "dialogs/config_msg_box.h"
 
-#include "records/config.h"
+#include "config/config.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "dialogs/msg_box.h"
 
+#include "config/config.h"
 #include "engine/actions.h"
 #include "engine/stage.h"
 #include "host/callbacks.h"
-#include "records/config.h"
 #include "ui/screen_area.h"
 
 float MsgBox::_adsMargin = 20.0f;

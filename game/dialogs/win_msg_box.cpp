@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <string>
 
+#include "config/config.h"
 #include "dialogs/create_btn.h"
 #include "minefield/my_timer.h"
-#include "records/config.h"
 #include "records/save_data.h"
 #include "records/stars.h"
 

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <string>
 
+#include "config/config.h"
 #include "dialogs/win_msg_box.h"
 #include "dialogs/yes_or_no_msg_box.h"
 #include "engine/audio.h"
@@ -15,10 +16,8 @@
 #include "engine/texture.h"
 #include "game_screen/emoji_head.h"
 #include "host/callbacks.h"
-#include "minefield/board/level_data.h"
 #include "minefield/game_zone.h"
 #include "minefield/my_timer.h"
-#include "records/config.h"
 #include "screens/screen_dialog.h"
 
 namespace {
@@ -367,11 +366,6 @@ void GameScene::onGameOver(GameResult result) {
     Config::GameRecord record;
     if (Config::gameMode != 0) {
         record = Config::recordChallengeGame(won, _lastTime);
-        // Winning the last level opens no level after it: there is none.
-        const uint32_t levelCount = static_cast<uint32_t>(LevelData::getList().size());
-        if (Config::levelUnlocked.get() > levelCount) {
-            Config::levelUnlocked.set(levelCount);
-        }
     } else {
         record = Config::recordEndlessGame(won, _lastTime);
     }

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <charconv>
 
+#include "config/config.h"
 #include "engine/log.h"
 #include "engine/stage.h"
 #include "game_screen/game_scene.h"
-#include "records/config.h"
-#include "records/when_textures_loaded.h"
+#include "media/when_textures_loaded.h"
 
 namespace {
 

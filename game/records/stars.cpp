@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "records/config.h"
+#include "records/current_game.h"
 
 int calcStar(float seconds) {
     return LevelData::calcStar(seconds, LevelData::getLevel(gLevel));

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "config/config.h"
 #include "dialogs/msg_box.h"
 #include "dialogs/yes_or_no_msg_box.h"
 #include "engine/sprite.h"
 #include "engine/stage.h"
 #include "engine/texture.h"
 #include "host/callbacks.h"
-#include "records/config.h"
 #include "ui/screen_area.h"
 
 engine::Size& BaseScene::_vsize = ScreenArea::_size;

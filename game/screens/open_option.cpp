@@ -6,7 +6,7 @@
 #include "dialogs/config_msg_box.h"
 #include "engine/log.h"
 #include "engine/stage.h"
-#include "records/when_textures_loaded.h"
+#include "media/when_textures_loaded.h"
 #include "screens/base_scene.h"
 
 namespace {

@@ -1,10 +1,10 @@
-#include "records/when_textures_loaded.h"
+#include "media/when_textures_loaded.h"
 
 #include <memory>
 
 #include "engine/events.h"
 #include "engine/stage.h"
-#include "records/config.h"
+#include "media/atlases.h"
 
 void whenAllTextureLoaded(engine::Stage& stage, std::function<void(engine::Stage&)> then) {
     // The listener removes itself before it calls `then`.
@@ -12,7 +12,7 @@ void whenAllTextureLoaded(engine::Stage& stage, std::function<void(engine::Stage
     engine::Stage* target = &stage;
     *self = stage.getEventDispatcher().addCustomEventListener(
         "CE_TEXTURE_LOADED", [target, then = std::move(then), self] {
-            if (!Config::isAllTextureLoaded() || !*self) {
+            if (!Atlases::isAllTextureLoaded() || !*self) {
                 return;
             }
             target->getEventDispatcher().removeEventListener(*self);

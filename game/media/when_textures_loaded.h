@@ -1,6 +1,6 @@
 #pragma once
 
-// Runs a step once every atlas of Config::textureList is in: the program's
+// Runs a step once every atlas of Atlases::textureList is in: the program's
 // start-up options that open a screen or a dialog straight away need the
 // frames those are built from.
 
@@ -11,6 +11,6 @@ class Stage;
 }
 
 // Calls `then` once, on the main thread, at the first "CE_TEXTURE_LOADED" on
-// `stage` after which Config::isAllTextureLoaded() holds; later
+// `stage` after which Atlases::isAllTextureLoaded() holds; later
 // announcements call nothing. Call before the stage runs.
 void whenAllTextureLoaded(engine::Stage& stage, std::function<void(engine::Stage&)> then);

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-// One texture atlas to load in the background (Config::loadTexture).
+// One texture atlas to load in the background (Atlases::loadTexture).
 struct LoadTextureInfo {
     // Path without extension: the image is name + ".png", its frame list
     // name + ".plist".

@@ -1,18 +1,19 @@
-// Config's texts: the tables by language and the choice of the current one.
+// The tables by language and the choice of the current one.
 
-#include "records/config.h"
-#include "records/texts_table.h"
+#include "texts/texts.h"
+
+#include "texts/texts_table.h"
 
 namespace {
 
 constexpr int32_t kEnglish = 0;
 
 // English first, then Chinese, Japanese and Korean, each under its code.
-std::map<int32_t, Config::TextTable> buildTables() {
-    std::map<int32_t, Config::TextTable> tables;
+std::map<int32_t, Texts::TextTable> buildTables() {
+    std::map<int32_t, Texts::TextTable> tables;
     for (const auto& [code, column] : {std::pair{0, &TextRow::english}, std::pair{1, &TextRow::chinese},
                                        std::pair{9, &TextRow::japanese}, std::pair{8, &TextRow::korean}}) {
-        Config::TextTable& table = tables[code];
+        Texts::TextTable& table = tables[code];
         for (const TextRow& row : textRows()) {
             table.emplace(row.key, row.*column);
         }
@@ -23,14 +24,14 @@ std::map<int32_t, Config::TextTable> buildTables() {
 }  // namespace
 
 // Defined together so that rc is set only after _rc has been built.
-std::map<int32_t, Config::TextTable> Config::_rc = buildTables();
-Config::TextTable* Config::rc = &Config::_rc.at(kEnglish);
+std::map<int32_t, Texts::TextTable> Texts::_rc = buildTables();
+Texts::TextTable* Texts::rc = &Texts::_rc.at(kEnglish);
 
-void Config::checkLanguage(int languageCode) {
+void Texts::checkLanguage(int languageCode) {
     auto found = _rc.find(languageCode);
     rc = found != _rc.end() ? &found->second : &_rc.at(kEnglish);
 }
 
-const std::string& Config::getText(const std::string& key) {
+const std::string& Texts::getText(const std::string& key) {
     return (*rc)[key];
 }

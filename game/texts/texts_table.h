@@ -1,6 +1,6 @@
 #pragma once
 
-// The source of Config's text tables: one row per key with its text in each
+// The source of the text tables: one row per key with its text in each
 // language, in the column order below.
 
 #include <vector>

@@ -1,13 +1,18 @@
-// The rules that record a finished game.
+#include "records/record_rules.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 #include "minefield/board/level_data.h"
-#include "records/config.h"
+#include "records/current_game.h"
+#include "records/game_records.h"
 
-Config::GameRecord Config::recordChallengeGame(bool won, float timeLeft) {
+RecordRules::GameRecord RecordRules::recordChallengeGame(bool won, float timeLeft) {
+    std::vector<LevelSaveData>& levelSaveData = GameRecords::levelSaveData;
+    CryptoNum& levelUnlocked = GameRecords::levelUnlocked;
     GameRecord result;
-    auto record = findLevelData(gLevel);
+    auto record = GameRecords::findLevelData(gLevel);
     const bool hasBest = record != levelSaveData.end() && record->passed != 0;
     result.previousBest = hasBest ? record->bestTime : kNoBestTime;
     result.timeUsed = 3.0f * LevelData::getLevel(gLevel).seconds - timeLeft;
@@ -25,17 +30,23 @@ Config::GameRecord Config::recordChallengeGame(bool won, float timeLeft) {
         added.passed = 1;
         added.level = static_cast<uint32_t>(gLevel);
         added.bestTime = result.timeUsed;
-        addLevelData(added);
+        GameRecords::addLevelData(added);
     }
     // Winning level L opens level L + 1, so at least L + 2 levels are open.
     if (static_cast<int64_t>(gLevel) + 1 >= static_cast<int64_t>(levelUnlocked.get())) {
         levelUnlocked.set(static_cast<uint32_t>(gLevel + 2));
     }
-    bLevelSaveDirty = true;
+    // Winning the last level opens no level after it: there is none.
+    const auto levelCount = static_cast<uint32_t>(LevelData::getList().size());
+    if (levelUnlocked.get() > levelCount) {
+        levelUnlocked.set(levelCount);
+    }
+    GameRecords::bLevelSaveDirty = true;
     return result;
 }
 
-Config::GameRecord Config::recordEndlessGame(bool won, float timeUsed) {
+RecordRules::GameRecord RecordRules::recordEndlessGame(bool won, float timeUsed) {
+    GameSaveData& gameSaveData = GameRecords::gameSaveData;
     const int difficulty = std::clamp(gDifficulty, 0, 2);
     GameRecord result;
     result.timeUsed = timeUsed;
@@ -48,6 +59,6 @@ Config::GameRecord Config::recordEndlessGame(bool won, float timeUsed) {
         }
     }
     ++gameSaveData.games[difficulty];
-    bGameSaveDirty = true;
+    GameRecords::bGameSaveDirty = true;
     return result;
 }

@@ -2,7 +2,7 @@
 // Texts are UTF-8 and shown exactly as written, full-width question marks and
 // the spaces before colons in Korean included.
 
-#include "records/texts_table.h"
+#include "texts/texts_table.h"
 
 const std::vector<TextRow>& textRows() {
     static const std::vector<TextRow> rows = {

@@ -1,18 +1,17 @@
-// Config's texture atlases: background loading and its announcements.
+#include "media/atlases.h"
 
 #include <algorithm>
 
 #include "engine/frame_cache.h"
 #include "engine/stage.h"
 #include "engine/texture_cache.h"
-#include "records/config.h"
 
-std::vector<LoadTextureInfo> Config::textureList = {
+std::vector<LoadTextureInfo> Atlases::textureList = {
     {"plist/kelv1_atlas_0"}, {"plist/kelv1_atlas_1"}, {"plist/kelv1_atlas_2"}, {"plist/kelv1_atlas_3"},
     {"plist/kelv1_atlas_4"}, {"plist/kelv1_atlas_5"}, {"plist/kelv1_atlas_6"},
 };
 
-void Config::loadTexture(LoadTextureInfo& info) {
+void Atlases::loadTexture(LoadTextureInfo& info) {
     LoadTextureInfo* entry = &info;
     engine::TextureCache::shared().addImageAsync(info.name + ".png", [entry](engine::Texture* texture) {
         if (texture && !entry->plainImage) {
@@ -27,13 +26,13 @@ void Config::loadTexture(LoadTextureInfo& info) {
     });
 }
 
-void Config::loadAllTexture() {
+void Atlases::loadAllTexture() {
     for (LoadTextureInfo& info : textureList) {
         loadTexture(info);
     }
 }
 
-bool Config::isAllTextureLoaded() {
+bool Atlases::isAllTextureLoaded() {
     return std::all_of(textureList.begin(), textureList.end(),
                        [](const LoadTextureInfo& info) { return info.loaded; });
 }

@@ -1,23 +1,19 @@
-// Config's records: loading with repairs, saving through the dirty flags, and
-// the level-record lookups.
+// The records: loading with repairs, saving through the dirty flags, and the
+// level-record lookups.
+
+#include "records/game_records.h"
 
 #include <algorithm>
 
-#include "engine/audio.h"
-#include "engine/stage.h"
-#include "records/config.h"
 #include "records/save.h"
 
-GameSaveData Config::gameSaveData;
-std::vector<LevelSaveData> Config::levelSaveData;
-CryptoNum Config::levelUnlocked;
-bool Config::bGameSaveDirty = false;
-bool Config::bLevelSaveDirty = false;
+GameSaveData GameRecords::gameSaveData;
+std::vector<LevelSaveData> GameRecords::levelSaveData;
+CryptoNum GameRecords::levelUnlocked;
+bool GameRecords::bGameSaveDirty = false;
+bool GameRecords::bLevelSaveDirty = false;
 
 namespace {
-
-constexpr float kStartVolume = 0.8f;
-constexpr float kMusicStartDelay = 1.2f;  // seconds after loading
 
 void repair(GameSaveData& data) {
     for (int i = 0; i < 3; ++i) {
@@ -32,26 +28,14 @@ void repair(GameSaveData& data) {
 
 }  // namespace
 
-void Config::loadData() {
+void GameRecords::loadRecords() {
     Save::loadData(&gameSaveData, kGameSaveKey);
     Save::loadData(levelSaveData, kLevelSaveKey);
     Save::loadData(&levelUnlocked, kLevelUnlockedKey);
     repair(gameSaveData);
-
-    gameSaveData.musicVolume = kStartVolume;
-    gameSaveData.effectsVolume = kStartVolume;
-    engine::Audio::shared().setBackgroundMusicVolume(gameSaveData.musicVolume);
-    engine::Audio::shared().setEffectsVolume(gameSaveData.effectsVolume);
-
-    // Without a stage (a test of the records alone) there is no frame loop to start music in.
-    engine::Stage* stage = engine::Stage::current();
-    if (gameSaveData.musicOn && stage) {
-        stage->getScheduler().schedule([](float) { playBackgroundMusic(); }, &gameSaveData, 0.0f, 0,
-                                       kMusicStartDelay, false, "delayPlayBGM");
-    }
 }
 
-void Config::saveData() {
+void GameRecords::saveData() {
     if (bGameSaveDirty) {
         Save::saveData(&gameSaveData, kGameSaveKey);
         bGameSaveDirty = false;
@@ -63,7 +47,7 @@ void Config::saveData() {
     }
 }
 
-std::vector<LevelSaveData>::iterator Config::findLevelData(int level) {
+std::vector<LevelSaveData>::iterator GameRecords::findLevelData(int level) {
     if (level < 0 || static_cast<std::size_t>(level) >= levelSaveData.size()) {
         return levelSaveData.end();
     }
@@ -84,7 +68,7 @@ std::vector<LevelSaveData>::iterator Config::findLevelData(int level) {
     return levelSaveData.end();
 }
 
-void Config::addLevelData(const LevelSaveData& record) {
+void GameRecords::addLevelData(const LevelSaveData& record) {
     auto found = findLevelData(static_cast<int>(record.level));
     if (found != levelSaveData.end()) {
         found->passed = record.passed;
