@@ -21,6 +21,7 @@
 
 #include "backends/headless_front_end.h"
 #include "backends/platforms.h"
+#include "config/config.h"
 #include "engine/animation_cache.h"
 #include "engine/audio.h"
 #include "engine/detached.h"
@@ -30,7 +31,6 @@
 #include "engine/settings_store.h"
 #include "engine/stage.h"
 #include "engine/texture_cache.h"
-#include "records/config.h"
 #include "screens/app_delegate.h"
 #include "screens/main_scene.h"
 

@@ -2,13 +2,13 @@
 
 #include "screens/main_scene.h"
 
+#include "config/config.h"
 #include "engine/actions.h"
 #include "engine/frame_cache.h"
 #include "engine/label.h"
 #include "engine/sprite.h"
 #include "engine/stage.h"
 #include "host/callbacks.h"
-#include "records/config.h"
 
 namespace {
 

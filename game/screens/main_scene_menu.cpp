@@ -1,5 +1,6 @@
 // The main menu's three buttons, their fly-in and the difficulty chooser.
 
+#include "config/config.h"
 #include "dialogs/config_msg_box.h"
 #include "dialogs/muti_btn_msg_box.h"
 #include "engine/actions.h"
@@ -7,7 +8,6 @@
 #include "engine/stage.h"
 #include "game_screen/game_scene.h"
 #include "host/callbacks.h"
-#include "records/config.h"
 #include "screens/main_scene.h"
 #include "screens/screen_dialog.h"
 

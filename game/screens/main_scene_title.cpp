@@ -3,10 +3,10 @@
 
 #include <cstdio>
 
+#include "config/config.h"
 #include "engine/actions.h"
 #include "engine/sprite.h"
 #include "engine/stage.h"
-#include "records/config.h"
 #include "screens/main_scene.h"
 #include "widgets/rotate_sprite.h"
 
