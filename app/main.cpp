@@ -1,7 +1,7 @@
 // The desktop program: parses the command line, installs the desktop (or
 // headless) platform and runs the application: the game (with --play, a game
-// screen on top of the first screen; with --open, the settings dialog over
-// it), or with --demo the engine's widget demo.
+// screen on top of the first screen; with --open, the settings dialog or the
+// challenge map over it), or with --demo the engine's widget demo.
 
 #include <cstdio>
 #include <filesystem>
@@ -54,6 +54,7 @@ int main(int argc, char** argv) {
             notes == std::string::npos ? usage.size() : notes,
             "  --play MODE          open a game at once: easy, medium, hard, or level N (1 ... 999)\n"
             "  --open settings      open the settings dialog over the first screen at once\n"
+            "  --open map           open the challenge map over the first screen at once\n"
             "  --demo               show the engine's widget demo instead of the game\n");
         std::fputs(usage.c_str(), stdout);
         return 0;

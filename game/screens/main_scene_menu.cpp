@@ -8,8 +8,9 @@
 #include "engine/stage.h"
 #include "game_screen/game_scene.h"
 #include "host/callbacks.h"
+#include "screens/base/screen_dialog.h"
+#include "screens/level_scene.h"
 #include "screens/main_scene.h"
-#include "screens/screen_dialog.h"
 
 namespace {
 
@@ -47,6 +48,7 @@ void MainScene::createMenuBtns() {
     auto challenge = [this](engine::Widget*) {
         Callbacks::onMainSceneBtnLevelClick(kChallengeClick);
         Config::gameMode = 1;
+        getStage()->pushScene(LevelScene::createScene());
     };
     auto endless = [this](engine::Widget*) {
         if (MutiBtnMsgBox* chooser = getDiffcultChooseMsgBox()) {

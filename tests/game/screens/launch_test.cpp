@@ -13,7 +13,7 @@
 #include "gated_decoder.h"
 #include "records/save.h"
 #include "screens/app_delegate.h"
-#include "screens/base_scene.h"
+#include "screens/base/base_scene.h"
 #include "screens/main_scene.h"
 #include "screens_fixture.h"
 

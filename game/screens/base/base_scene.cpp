@@ -1,4 +1,6 @@
-#include "screens/base_scene.h"
+#include "screens/base/base_scene.h"
+
+#include "ui/images.h"
 
 #include <algorithm>
 
@@ -59,18 +61,13 @@ void BaseScene::createBackground() {
     const engine::Size visible = getStage()->getVisibleSize();
     const engine::Vec2 centre = convertToNodeSpace(engine::Vec2(visible.width / 2, visible.height / 2));
 
-    if (engine::RefPtr<engine::Sprite> back = engine::Sprite::create("local/kelv1_back0_0.png")) {
+    if (engine::RefPtr<engine::Sprite> back = engine::Sprite::create(kSkyImage)) {
         const engine::Size size = back->getContentSize();
         back->setScale((visible.width + 50) / size.width, (visible.height + 100) / size.height);
         back->setPosition(centre);
         addChild(back, -100);
     }
-    if (engine::RefPtr<engine::Sprite> pattern = engine::Sprite::create("local/kelv1_back1_0.png")) {
-        engine::TextureParams params;
-        params.minFilter = params.magFilter = engine::TextureFilter::Linear;
-        params.wrapS = params.wrapT = engine::TextureWrap::Repeat;
-        pattern->getTexture()->setTexParameters(params);
-        pattern->setTextureRect(engine::Rect(0, 0, visible.width, visible.height));
+    if (engine::RefPtr<engine::Sprite> pattern = createTiledSprite("local/kelv1_back1_0.png", visible)) {
         pattern->setPosition(centre);
         pattern->setOpacity(64);
         addChild(pattern, -99);
