@@ -43,8 +43,6 @@ void switchKnob(cairo_t* cr, double w, double h);
 // ---- Main menu and backgrounds ---------------------------------------------
 void garland(cairo_t* cr, double w, double h);
 void titleLetter(cairo_t* cr, double w, double h, char letter, int index);
-// The main menu's buttons: nine-sliced, 30 px caps.
-void menuButton(cairo_t* cr, double w, double h, bool pressed);
 void groundCloud(cairo_t* cr, double w, double h);
 void cloud(cairo_t* cr, double w, double h);
 void loadingSpinner(cairo_t* cr, double w, double h);

@@ -141,33 +141,6 @@ void titleLetter(cairo_t* cr, double w, double h, char letter, int index) {
     outlinedText(cr, text, 52, 0, 2, hex(0xfff6df), hex(0x6e3c1b), 6);
 }
 
-void menuButton(cairo_t* cr, double w, double h, bool pressed) {
-    // A cream face in a round amber rim, lit from above, on a soft shadow.
-    // Shown nine-sliced with 30 px caps, so every rounded corner lies within
-    // 30 px of its edges and the middle is plain enough to stretch.
-    const double radius = 29, lift = pressed ? 2 : 0;
-    softShadow(cr, [&](cairo_t* m) { roundedRect(m, 4, 7, w - 8, h - 10, radius); }, 6, 0, 0,
-               {0.25, 0.32, 0.5, pressed ? 0.25 : 0.4});
-    // The rim's darker underside, then the rim.
-    roundedRect(cr, 2, 4 + lift, w - 4, h - 8 - lift, radius);
-    setSource(cr, pressed ? hex(0xc76a0e) : hex(0xd97812));
-    cairo_fill(cr);
-    roundedRect(cr, 2, 2 + lift, w - 4, h - 10, radius);
-    setLinear(cr, 0, 2, pressed ? hex(0xf5a534) : hex(0xffc757), 0, h - 8,
-              pressed ? hex(0xe88a1c) : hex(0xf7962a));
-    cairo_fill(cr);
-    // The face.
-    roundedRect(cr, 8, 8 + lift, w - 16, h - 22, radius - 6);
-    setLinear(cr, 0, 8, pressed ? hex(0xf6e2bd) : hex(0xfffdf7), 0, h - 14,
-              pressed ? hex(0xf1d3a0) : hex(0xffeccb));
-    cairo_fill(cr);
-    if (!pressed) {
-        roundedRect(cr, 13, 11, w - 26, (h - 22) * 0.42, radius - 10);
-        setLinear(cr, 0, 11, {1, 1, 1, 0.9}, 0, 11 + (h - 22) * 0.42, {1, 1, 1, 0.0});
-        cairo_fill(cr);
-    }
-}
-
 void groundCloud(cairo_t* cr, double w, double h) {
     static const Puff back[] = {{0.02, 0.62, 0.42}, {0.14, 0.5, 0.5},   {0.3, 0.56, 0.46}, {0.45, 0.44, 0.56},
                                 {0.6, 0.55, 0.48},  {0.74, 0.46, 0.54}, {0.88, 0.52, 0.5}, {1.0, 0.6, 0.44}};

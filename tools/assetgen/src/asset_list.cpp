@@ -43,8 +43,8 @@ std::vector<FrameAsset> makeFrames() {
     for (int i = 0; i < 7; ++i) {
         add(numbered("kelv1_title1_%d.png", i), 96, 96, kMenu, with(titleLetter, title[i], i));
     }
-    add("kelv1_main_btn0_0.png", 88, 88, kMenu, with(menuButton, false));
-    add("kelv1_main_btn1_0.png", 88, 88, kMenu, with(menuButton, true));
+    add("kelv1_main_btn0_0.png", 88, 88, kMenu, with(candyButton, false));
+    add("kelv1_main_btn1_0.png", 88, 88, kMenu, with(candyButton, true));
     add("kelv1_main_cloud0_0.png", 720, 240, kMenu, groundCloud);
     add("kelv1_main_cloud1_0.png", 220, 120, kMenu, cloud);
 
