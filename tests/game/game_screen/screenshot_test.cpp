@@ -57,10 +57,9 @@ protected:
     // Ends the game on the sheet and lets the end animation run out.
     static void finish(GameScene* game, bool won) {
         GameSheet* sheet = game->getZone()->getSheet();
-        const auto& map = sheet->getData()._mineMap;
         for (int y = 0; y < sheet->getRows(); ++y) {
             for (int x = 0; x < sheet->getCols(); ++x) {
-                const bool mine = map[size_t(y * 30 + x)] == -1;
+                const bool mine = sheet->getData().isMine(x, y);
                 if (won && !mine) {
                     sheet->openCell(x, y);
                 } else if (!won && mine && !sheet->isGameOver()) {
