@@ -2,8 +2,8 @@
 // that drift across the sky at random depths.
 
 #include "engine/actions.h"
-#include "engine/random.h"
 #include "engine/sprite.h"
+#include "screens/drifting_cloud.h"
 #include "screens/main_scene.h"
 
 namespace {
@@ -12,20 +12,8 @@ constexpr int kGroundZ = -98;
 constexpr float kGroundRise = 240.0f;
 constexpr float kGroundSeconds = 0.5f;
 constexpr int kDriftingClouds = 5;
-// Depth a in [0, 1): z from -97 to -17, scale from 0.5 to 1.2, crossing time
-// from 60 s down to 10 s, so nearer clouds are larger and faster.
-constexpr float kNearestZ = 80.0f;
-constexpr float kFarthestZ = -97.0f;
-constexpr float kSmallestScale = 0.5f;
-constexpr float kScaleRange = 0.7f;
-constexpr float kFastestCrossing = 10.0f;
-constexpr float kCrossingRange = 50.0f;
-constexpr float kStartX = -150.0f;
-constexpr float kCrossing = 1100.0f;
+// The drifting clouds cross at heights from here to the top.
 constexpr float kLowest = 50.0f;
-// Pause between two crossings: 1 to 5 s.
-constexpr float kShortestPause = 1.0f;
-constexpr float kPauseRange = 4.0f;
 
 }  // namespace
 
@@ -58,15 +46,5 @@ void MainScene::createAFlowCloud() {
 }
 
 void MainScene::cloudFlow(engine::Node* cloud) {
-    const float flip = engine::randomUnit();
-    const float depth = engine::randomUnit();
-    const float height = engine::randomUnit();
-    cloud->setRotation(flip < 0.5f ? 0.0f : 180.0f);
-    cloud->setLocalZOrder(int(depth * kNearestZ + kFarthestZ));
-    cloud->setScale(kSmallestScale + kScaleRange * depth);
-    cloud->setPosition(kStartX, kLowest + height * (_vsize.height - kLowest));
-    cloud->runAction(engine::Sequence::create(
-        engine::MoveBy::create(kFastestCrossing + (1 - depth) * kCrossingRange, engine::Vec2(kCrossing, 0)),
-        engine::Delay::create(kShortestPause + kPauseRange * engine::randomUnit()),
-        engine::Call::create([this, cloud] { cloudFlow(cloud); })));
+    ::cloudFlow(cloud, kLowest, _vsize.height);
 }
