@@ -15,7 +15,7 @@
 #include "screens/app_delegate.h"
 #include "screens/base/base_scene.h"
 #include "screens/main_scene.h"
-#include "screens_fixture.h"
+#include "support/screens_fixture.h"
 
 namespace {
 

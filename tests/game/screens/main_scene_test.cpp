@@ -21,7 +21,7 @@
 #include "gated_decoder.h"
 #include "minefield/game_sheet.h"
 #include "minefield/game_zone.h"
-#include "screens_fixture.h"
+#include "support/screens_fixture.h"
 #include "widgets/rotate_sprite.h"
 
 namespace {

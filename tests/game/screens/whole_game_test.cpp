@@ -24,7 +24,7 @@
 #include "screens/level_btn.h"
 #include "screens/level_scene.h"
 #include "screens/main_scene.h"
-#include "screens_fixture.h"
+#include "support/screens_fixture.h"
 
 namespace {
 
