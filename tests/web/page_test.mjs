@@ -45,20 +45,16 @@ async function shot() {
   return decodePng(png);
 }
 
-let reference;
-function firstScreen() {
-  reference ??= blockMeans(decodePng(readFileSync(process.env.KELVARA_REFERENCE)), block);
-  return reference;
-}
 
-// Waits until two pictures 0.3 s apart differ in at most 1 % of the blocks
-// (the running clock is less than that): animations are over.
+// Waits until two pictures 0.3 s apart differ in at most 2 % of the blocks
+// (the running clock and the drifting clouds are less than that):
+// animations are over.
 async function settle(seconds = 30) {
   let last = blockMeans(await shot(), block);
   for (const end = Date.now() + seconds * 1000; ; last = blockMeans(await shot(), block)) {
     await sleep(300);
     const now = blockMeans(await shot(), block);
-    if (differingShare(now, last, tolerance) <= 0.01) return;
+    if (differingShare(now, last, tolerance) <= 0.02) return;
     if (Date.now() > end) throw new Error(`the page did not come to rest in ${seconds} s`);
   }
 }
@@ -69,7 +65,8 @@ async function openPage(query = '', load = () => page.navigate(pageUrl + query))
   await load();
   await page.waitFor('window.kelvaraTimes && window.kelvaraTimes.firstFrame', 60, 'the first frame');
   if (!query) return;
-  for (const end = Date.now() + 30000; differingShare(blockMeans(await shot(), block), firstScreen(), tolerance) < 0.3;) {
+  const over = (image) => differingShare(blockMeans(image, block, bunting), blockMeans(menuReference(), block, bunting), tolerance);
+  for (const end = Date.now() + 30000; over(await shot()) < 0.3;) {
     if (Date.now() > end) throw new Error(`nothing opened over the first screen for ${query}`);
     await sleep(200);
   }
@@ -79,19 +76,46 @@ async function openPage(query = '', load = () => page.navigate(pageUrl + query))
 // The board area of the game screen: between the top bar and the tool bar.
 const boardArea = { x: 0, y: 64, width: 360, height: 464 };
 
-test('the first screen draws as the headless program draws it, and the page fits the phone', async () => {
-  const reference = firstScreen();
+// The main menu against the headless program's frame of it: the bunting holds
+// still and must match closely; the three buttons pulse, so they are compared
+// in larger blocks with more tolerance (a screen without them differs in
+// nearly every block). The clouds drift from random places and the title's
+// letters swing: they are not compared.
+const bunting = { x: 0, y: 0, width: 360, height: 48 };
+const menuChecks = [
+  { name: 'bunting', area: bunting, size: 8, tolerance: 12, limit: 0.02 },
+  ...[272, 344, 416].map((y, i) => ({
+    name: ['Challenge', 'Endless', 'Setting'][i], area: { x: 96, y, width: 168, height: 48 },
+    size: 16, tolerance: 20, limit: 0.4,
+  })),
+];
+let menuImage;
+const menuReference = () => (menuImage ??= decodePng(readFileSync(process.env.KELVARA_REFERENCE)));
+
+// The menu's parts that do not look as in the reference ("" when all do).
+function menuMismatch(image) {
+  return menuChecks.map((c) => {
+    const share = differingShare(blockMeans(image, c.size, c.area), blockMeans(menuReference(), c.size, c.area), c.tolerance);
+    return share > c.limit ? `${c.name} ${(share * 100).toFixed(0)} %` : '';
+  }).filter(Boolean).join(', ');
+}
+
+// Waits until the menu is drawn as in the reference; what still differs.
+async function menuDrawn(seconds = 30) {
+  let mismatch = 'nothing compared';
+  for (const end = Date.now() + seconds * 1000; Date.now() < end; await sleep(100)) {
+    mismatch = menuMismatch(await shot());
+    if (!mismatch) break;
+  }
+  return mismatch;
+}
+
+test('the main menu draws as the headless program draws it, and the page fits the phone', async () => {
   await openPage();
   measures.firstFrameMs = await page.evaluate('window.kelvaraTimes.firstFrame');
-  // Complete: the first screen as the reference shows it (the atlases load
-  // over the first frames).
-  let share = 1;
-  for (const end = Date.now() + 30000; Date.now() < end; await sleep(100)) {
-    share = differingShare(blockMeans(await shot(), block), reference, tolerance);
-    if (share <= 0.02) break;
-  }
-  measures.completeFirstScreenMs = await page.evaluate('performance.now()');
-  assert.ok(share <= 0.02, `${(share * 100).toFixed(1)} % of the blocks differ from the headless frame`);
+  const mismatch = await menuDrawn();
+  measures.completeMenuMs = await page.evaluate('performance.now()');
+  assert.equal(mismatch, '', 'the menu differs from the headless frame');
 
   const layout = await page.evaluate(`(() => {
     const c = document.getElementById('canvas');
@@ -111,14 +135,27 @@ test('audio waits for the first touch', async () => {
   await page.waitFor(`${state} === 'running'`, 10, 'the audio context to run');
 });
 
-test('a tap on the board opens the cell under the finger', async () => {
+test('taps on the menu open an easy game, and a tap there opens the cell under the finger', async () => {
   await openPage('?play=easy');
+  const easyBoard = blockMeans(await shot(), block, boardArea);
+  await openPage();
+  assert.equal(await menuDrawn(), '', 'the menu is not drawn');
+  await page.tap(180, 368); // Endless
+  await sleep(300);
+  await settle();
+  await page.tap(180, 251); // Easy, in the dialog that flipped in
+  await sleep(300);
+  await settle();
+  const board = await shot();
+  assert.ok(differingShare(blockMeans(board, block, boardArea), easyBoard, tolerance) <= 0.05,
+    'the menu did not open the easy board');
+
   // The middle cell of the 9 x 9 board; the first tap never meets a mine.
   const cell = { x: 168, y: 283, width: 24, height: 24 };
-  const before = blockMeans(await shot(), block, cell);
   await page.tap(180, 295);
+  await sleep(300);
   await settle();
-  const opened = differingShare(blockMeans(await shot(), block, cell), before, tolerance);
+  const opened = differingShare(blockMeans(await shot(), block, cell), blockMeans(board, block, cell), tolerance);
   assert.ok(opened >= 0.5, `the cell looks the same (${(opened * 100).toFixed(0)} % of its blocks changed)`);
 });
 
