@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the static WebAssembly libraries the browser build links (zlib,
-# libpng, FreeType, SDL2, SDL2_image, SDL2_ttf, SDL2_mixer, SQLite) from
+# libpng, FreeType, SDL2, SDL2_image, SDL2_ttf, SDL2_mixer, SQLite, libunibreak) from
 # Debian's source packages, with Debian's emscripten.
 #
 # Each library is installed into its own prefix named after its source version,
@@ -126,6 +126,25 @@ build_zlib() {
     rm -rf "$build"
 }
 
+# libunibreak's few sources (the line breaking rules the labels follow) are
+# compiled directly, like zlib's; its programs, if any, are left out.
+build_unibreak() {
+    local source=$1 prefix=$2
+    local build=$prefix.build
+    rm -rf "$build"
+    mkdir -p "$build" "$prefix/lib/pkgconfig" "$prefix/include"
+    local objects=()
+    local file
+    for file in $(grep -L 'main *(' "$source"/src/*.c); do
+        emcc -O2 -c "$file" -o "$build/$(basename "$file" .c).o"
+        objects+=("$build/$(basename "$file" .c).o")
+    done
+    emar rcs "$prefix/lib/libunibreak.a" "${objects[@]}"
+    cp "$source"/src/*.h "$prefix/include/"
+    write_pc "$prefix" libunibreak "$(basename "$source" | sed 's/^libunibreak-//')" -lunibreak
+    rm -rf "$build"
+}
+
 # write_pc PREFIX NAME VERSION LIBS
 write_pc() {
     cat >"$1/lib/pkgconfig/$2.pc" <<PC
@@ -195,6 +214,7 @@ library libsdl2-mixer cmake_build -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=O
     -DSDL2MIXER_MP3=ON -DSDL2MIXER_MP3_DRMP3=ON -DSDL2MIXER_MP3_MPG123=OFF -DSDL2MIXER_OPUS=OFF \
     -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_WAVPACK=OFF
 library sqlite3 build_sqlite
+library libunibreak build_unibreak
 
 # What the project's configure step reads: the pkg-config folders of every
 # prefix, and the prefixes themselves for find_package.
