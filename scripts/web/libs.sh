@@ -107,6 +107,25 @@ cmake_build() {
     rm -rf "$build"
 }
 
+# archive_sources LIBRARY_FILE BUILD_DIR [EMCC FLAGS...] -- SOURCES...: each
+# source compiled with emcc into BUILD_DIR, then one static library of them.
+archive_sources() {
+    local library=$1 build=$2
+    shift 2
+    local flags=()
+    while [ "$1" != "--" ]; do
+        flags+=("$1")
+        shift
+    done
+    shift
+    local objects=() file
+    for file in "$@"; do
+        emcc -O2 "${flags[@]}" -c "$file" -o "$build/$(basename "$file" .c).o"
+        objects+=("$build/$(basename "$file" .c).o")
+    done
+    emar rcs "$library" "${objects[@]}"
+}
+
 # zlib's own CMake project wants files the Debian source leaves out (and
 # renames a header in the source tree): its few sources are compiled directly.
 build_zlib() {
@@ -114,32 +133,27 @@ build_zlib() {
     local build=$prefix.build
     rm -rf "$build"
     mkdir -p "$build" "$prefix/lib/pkgconfig" "$prefix/include"
-    local objects=()
+    local sources=() name
     for name in adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback inffast inflate \
         inftrees trees uncompr zutil; do
-        emcc -O2 -DHAVE_UNISTD_H -c "$source/$name.c" -o "$build/$name.o"
-        objects+=("$build/$name.o")
+        sources+=("$source/$name.c")
     done
-    emar rcs "$prefix/lib/libz.a" "${objects[@]}"
+    archive_sources "$prefix/lib/libz.a" "$build" -DHAVE_UNISTD_H -- "${sources[@]}"
     cp "$source/zlib.h" "$source/zconf.h" "$prefix/include/"
     write_pc "$prefix" zlib "$(sed -n 's/^#define ZLIB_VERSION "\(.*\)"/\1/p' "$source/zlib.h")" -lz
     rm -rf "$build"
 }
 
-# libunibreak's few sources (the line breaking rules the labels follow) are
-# compiled directly, like zlib's; its programs, if any, are left out.
+# libunibreak (the line breaking rules the labels follow) is a few sources
+# too; any program among them is left out.
 build_unibreak() {
     local source=$1 prefix=$2
     local build=$prefix.build
     rm -rf "$build"
     mkdir -p "$build" "$prefix/lib/pkgconfig" "$prefix/include"
-    local objects=()
-    local file
-    for file in $(grep -L 'main *(' "$source"/src/*.c); do
-        emcc -O2 -c "$file" -o "$build/$(basename "$file" .c).o"
-        objects+=("$build/$(basename "$file" .c).o")
-    done
-    emar rcs "$prefix/lib/libunibreak.a" "${objects[@]}"
+    local sources
+    mapfile -t sources < <(grep -L 'main *(' "$source"/src/*.c)
+    archive_sources "$prefix/lib/libunibreak.a" "$build" -- "${sources[@]}"
     cp "$source"/src/*.h "$prefix/include/"
     write_pc "$prefix" libunibreak "$(basename "$source" | sed 's/^libunibreak-//')" -lunibreak
     rm -rf "$build"
