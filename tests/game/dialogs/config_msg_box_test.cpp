@@ -11,10 +11,10 @@
 #include <fstream>
 #include <iterator>
 
-#include "dialog_fixture.h"
 #include "engine/platform.h"
 #include "engine/settings_store.h"
 #include "engine/stage.h"
+#include "support/dialog_fixture.h"
 
 namespace {
 
@@ -212,6 +212,15 @@ TEST_F(ConfigMsgBoxTest, TheBackKeyClosesTheSettingsBeforeAskingToLeave) {
     harness.advance(0.3);
     EXPECT_TRUE(question->isClosed());
     EXPECT_EQ(harness.stage().getSceneCount(), 1u);
+}
+
+TEST_F(ConfigMsgBoxTest, BesideAnAdTheSwitchesMoveToThreeQuartersOfTheWiderBox) {
+    EXPECT_EQ(dialog->getMusicSwitch()->getPositionX(), 430);
+    dialog->adjustPosAndSizeForNativeAds(3, engine::Size(680, 200));
+    EXPECT_EQ(dialog->getBox()->getContentSize().width, 680);
+    EXPECT_EQ(dialog->getMusicSwitch()->getPositionX(), 510);
+    EXPECT_EQ(dialog->getEffectsSwitch()->getPositionX(), 510);
+    EXPECT_EQ(dialog->getMusicLabel()->getPositionX(), 170);  // the captions stay
 }
 
 // The rectangle `node` covers in `space` (an ancestor), from its corners.

@@ -5,7 +5,7 @@
 
 #include "engine/log.h"
 #include "minefield/board/level_data.h"
-#include "play_fixture.h"
+#include "support/play_fixture.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ TEST_F(GameZoneTest, TheAutoOpenedRegionIsBroughtIntoView) {
     bool seen = false;
     for (int y = 0; y < 22; ++y) {
         for (int x = 0; x < 22; ++x) {
-            seen = seen || (state(x, y) == S::OPEN && sheet()->getData()._mineMap[size_t(y * 30 + x)] == 0 &&
+            seen = seen || (state(x, y) == S::OPEN && sheet()->getData().valueAt(x, y) == 0 &&
                             frame.containsPoint(at(x, y)));
         }
     }
