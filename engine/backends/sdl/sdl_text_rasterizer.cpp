@@ -92,8 +92,8 @@ void SdlTextRasterizer::setLanguage(std::string_view language) {
     if (!face) {
         return;
     }
-    std::lock_guard lock(mutex_);
-    defaultFace_ = std::move(*face);
+    std::lock_guard lock(_mutex);
+    _defaultFace = std::move(*face);
 }
 
 LineMetrics SdlTextRasterizer::metricsOf(_TTF_Font* ttf) const {
