@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the static WebAssembly libraries the browser build links (zlib,
-# libpng, FreeType, SDL2, SDL2_image, SDL2_ttf, SDL2_mixer, SQLite, libunibreak) from
+# libpng, FreeType, SDL2, SDL2_image, SDL2_ttf, SDL2_mixer, SQLite) from
 # Debian's source packages, with Debian's emscripten.
 #
 # Each library is installed into its own prefix named after its source version,
@@ -107,25 +107,6 @@ cmake_build() {
     rm -rf "$build"
 }
 
-# archive_sources LIBRARY_FILE BUILD_DIR [EMCC FLAGS...] -- SOURCES...: each
-# source compiled with emcc into BUILD_DIR, then one static library of them.
-archive_sources() {
-    local library=$1 build=$2
-    shift 2
-    local flags=()
-    while [ "$1" != "--" ]; do
-        flags+=("$1")
-        shift
-    done
-    shift
-    local objects=() file
-    for file in "$@"; do
-        emcc -O2 "${flags[@]}" -c "$file" -o "$build/$(basename "$file" .c).o"
-        objects+=("$build/$(basename "$file" .c).o")
-    done
-    emar rcs "$library" "${objects[@]}"
-}
-
 # zlib's own CMake project wants files the Debian source leaves out (and
 # renames a header in the source tree): its few sources are compiled directly.
 build_zlib() {
@@ -133,29 +114,15 @@ build_zlib() {
     local build=$prefix.build
     rm -rf "$build"
     mkdir -p "$build" "$prefix/lib/pkgconfig" "$prefix/include"
-    local sources=() name
+    local objects=()
     for name in adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback inffast inflate \
         inftrees trees uncompr zutil; do
-        sources+=("$source/$name.c")
+        emcc -O2 -DHAVE_UNISTD_H -c "$source/$name.c" -o "$build/$name.o"
+        objects+=("$build/$name.o")
     done
-    archive_sources "$prefix/lib/libz.a" "$build" -DHAVE_UNISTD_H -- "${sources[@]}"
+    emar rcs "$prefix/lib/libz.a" "${objects[@]}"
     cp "$source/zlib.h" "$source/zconf.h" "$prefix/include/"
     write_pc "$prefix" zlib "$(sed -n 's/^#define ZLIB_VERSION "\(.*\)"/\1/p' "$source/zlib.h")" -lz
-    rm -rf "$build"
-}
-
-# libunibreak (the line breaking rules the labels follow) is a few sources
-# too; any program among them is left out.
-build_unibreak() {
-    local source=$1 prefix=$2
-    local build=$prefix.build
-    rm -rf "$build"
-    mkdir -p "$build" "$prefix/lib/pkgconfig" "$prefix/include"
-    local sources
-    mapfile -t sources < <(grep -L 'main *(' "$source"/src/*.c)
-    archive_sources "$prefix/lib/libunibreak.a" "$build" -- "${sources[@]}"
-    cp "$source"/src/*.h "$prefix/include/"
-    write_pc "$prefix" libunibreak "$(basename "$source" | sed 's/^libunibreak-//')" -lunibreak
     rm -rf "$build"
 }
 
@@ -228,7 +195,6 @@ library libsdl2-mixer cmake_build -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=O
     -DSDL2MIXER_MP3=ON -DSDL2MIXER_MP3_DRMP3=ON -DSDL2MIXER_MP3_MPG123=OFF -DSDL2MIXER_OPUS=OFF \
     -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_WAVPACK=OFF
 library sqlite3 build_sqlite
-library libunibreak build_unibreak
 
 # What the project's configure step reads: the pkg-config folders of every
 # prefix, and the prefixes themselves for find_package.
