@@ -38,10 +38,10 @@ std::vector<FrameAsset> makeFrames() {
     };
 
     // Main menu: the garland, the seven title letters, menu buttons, clouds.
-    add("kelv1_main_flag0_0.png", 720, 128, kMenu, garland);
+    add("kelv1_main_flag0_0.png", 720, 300, kMenu, garland);
     const char* title = "KELVARA";
     for (int i = 0; i < 7; ++i) {
-        add(numbered("kelv1_title1_%d.png", i), 160, 260, kMenu, with(titleLetter, title[i], i));
+        add(numbered("kelv1_title1_%d.png", i), 96, 96, kMenu, with(titleLetter, title[i], i));
     }
     add("kelv1_main_btn0_0.png", 88, 88, kMenu, with(candyButton, false));
     add("kelv1_main_btn1_0.png", 88, 88, kMenu, with(candyButton, true));
