@@ -129,6 +129,12 @@ bool DesktopFrontEnd::createView(std::string_view title, float width, float heig
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     const std::string name(title);
     window_ = SDL_CreateWindow(name.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    if (window_ == nullptr && (flags & SDL_WINDOW_OPENGL) != 0) {
+        // No OpenGL on this video driver: a plain window for the software renderer.
+        logf("no OpenGL window here (%s); opening a plain one", SDL_GetError());
+        window_ = SDL_CreateWindow(name.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                   flags & ~Uint32(SDL_WINDOW_OPENGL));
+    }
     if (window_ == nullptr) {
         logf("the window cannot be opened: %s", SDL_GetError());
         return false;

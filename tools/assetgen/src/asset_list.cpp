@@ -121,7 +121,7 @@ std::vector<FrameAsset> makeFrames() {
     add("kelv1_level_tips0_0.png", 108, 108, kLevelMap, with(tipsBubble, true));
     add("kelv1_level_tips1_0.png", 108, 108, kLevelMap, with(tipsBubble, false));
     for (const char* c = kLevelFontChars; *c != '\0'; ++c) {
-        add(levelFontFrameName(*c), *c == ':' ? 18 : 38, 60, kLevelMap, with(fontGlyph, *c));
+        add(levelFontFrameName(*c), *c == ':' ? 14 : 34, 60, kLevelMap, with(fontGlyph, *c));
     }
     return f;
 }
