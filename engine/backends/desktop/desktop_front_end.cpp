@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "backends/offscreen_renderer.h"
+#include "backends/sdl_audio.h"
 #include "backends/sdl_draw_list_renderer.h"
 #include "backends/window_size.h"
 #include "engine/detached.h"
@@ -98,6 +99,7 @@ DesktopFrontEnd::~DesktopFrontEnd() {
     if (videoReady_) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     }
+    SdlAudio::quitSubsystemsLeftByFailedOpens();  // with the window gone, its wait goes unseen
 }
 
 bool DesktopFrontEnd::createView(std::string_view title, float width, float height, float frameZoom) {
