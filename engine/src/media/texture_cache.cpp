@@ -52,6 +52,31 @@ bool loadImage(const std::string& path, const TextureKey& key, Image& image) {
     return false;
 }
 
+// The decoder a thread has used, kept alive so that what it holds for the
+// thread is released when the thread ends or the platform's decoder changes.
+class DecoderOfThisThread {
+public:
+    DecoderOfThisThread() = default;
+    DecoderOfThisThread(const DecoderOfThisThread&) = delete;
+    DecoderOfThisThread& operator=(const DecoderOfThisThread&) = delete;
+    ~DecoderOfThisThread() { release(); }
+
+    void track(std::shared_ptr<ImageDecoder> current) {
+        if (current != decoder_) {
+            release();
+            decoder_ = std::move(current);
+        }
+    }
+
+private:
+    void release() {
+        if (decoder_) {
+            decoder_->releaseThreadState();
+        }
+    }
+    std::shared_ptr<ImageDecoder> decoder_;
+};
+
 }  // namespace
 
 bool decodeTextureFile(std::span<const std::uint8_t> bytes, const TextureKey& key, Image& out,
@@ -137,6 +162,7 @@ void TextureCache::startLoader() {
         return;
     }
     _thread = std::thread([loader = _loader] {
+        DecoderOfThisThread decoder;
         std::unique_lock lock(loader->mutex);
         for (;;) {
             loader->wake.wait(lock, [&] { return loader->stop || !loader->queue.empty(); });
@@ -148,6 +174,9 @@ void TextureCache::startLoader() {
             loader->busy = true;
             lock.unlock();
 
+            if (job.decode) {
+                decoder.track(currentPlatform().images);
+            }
             Image image;
             const bool ok = job.decode && !job.path.empty() && loadImage(job.path, job.key, image);
             postToMainThread([loader, serial = job.serial, path = std::move(job.path), ok,
