@@ -11,6 +11,9 @@
 #include "engine/scroll_view.h"
 #include "engine/sprite.h"
 #include "engine/stage.h"
+#include "widgets/draw_utils.h"
+#include "widgets/sprite_label.h"
+#include "widgets/switch_btn.h"
 
 using namespace engine;
 
@@ -151,6 +154,42 @@ RefPtr<ScrollView> scrollList(Vec2 position, Size size) {
     return list;
 }
 
+// The level map's digit font counting up ten times a second, and a wave of
+// its path drawn with the path brush, in the band under the texts.
+void addDigitsAndCurve(Scene& scene) {
+    RefPtr<SpriteLabel> digits = SpriteLabel::create("0", "kelv1_level_font_");
+    digits->setScale(0.64f);
+    digits->setColor(Color3B{16, 16, 32});
+    digits->setPosition(Vec2(120, 937));
+    digits->schedule(
+        [label = digits.get(), count = 0](float) mutable { label->setString(std::to_string(++count)); }, 0.1f,
+        "count");
+    scene.addChild(digits);
+
+    DrawUtils::setBrush("kelv1_level_path0_0.png", DrawUtils::SPRITE_FRAME, Color3B{255, 255, 255});
+    for (float x = 230; x < 690; x += 230) {
+        RefPtr<Node> wave = DrawUtils::drawBezier(Vec2(x, 937), Vec2(x + 77, 997), Vec2(x + 153, 877),
+                                                  Vec2(x + 230, 937), 0, 1, 20);
+        scene.addChild(wave);
+    }
+}
+
+// Two of the settings dialog's switches, one off and one on, at its scale;
+// a tap or a drag turns either.
+void addSwitches(Scene& scene) {
+    const bool states[] = {false, true};
+    float y = 615;
+    for (bool on : states) {
+        if (RefPtr<SwitchBtn> toggle = SwitchBtn::create()) {
+            toggle->setState(on, false);
+            toggle->setScale(0.8f);
+            toggle->setPosition(Vec2(512, y));
+            scene.addChild(toggle);
+        }
+        y -= 55;
+    }
+}
+
 }  // namespace
 
 RefPtr<Scene> createDemoScene() {
@@ -190,6 +229,8 @@ RefPtr<Scene> createDemoScene() {
 
     addImages(*scene);
     addButtons(*scene);
+    addDigitsAndCurve(*scene);
+    addSwitches(*scene);
     scene->addChild(scrollList(Vec2(40, 40), Size(640, 340)));
     return scene;
 }

@@ -1,6 +1,7 @@
 // The desktop program: parses the command line, installs the desktop (or
 // headless) platform and runs the application: the game (with --play, a game
-// screen on top of the first screen), or with --demo the engine's widget demo.
+// screen on top of the first screen; with --open, the settings dialog over
+// it), or with --demo the engine's widget demo.
 
 #include <cstdio>
 #include <memory>
@@ -19,11 +20,16 @@
 #include "engine/stage.h"
 #include "game_screen/play_option.h"
 #include "screens/app_delegate.h"
+#include "screens/open_option.h"
 
 int main(int argc, char** argv) {
     std::string error;
     std::vector<std::string> args(argv + 1, argv + argc);
     const std::optional<PlayRequest> play = takePlayOption(args, error);
+    const std::optional<OpenTarget> open = error.empty() ? takeOpenOption(args, error) : std::nullopt;
+    if (play && open) {
+        error = "--play and --open cannot be used together";
+    }
     const bool demo = std::erase(args, std::string("--demo")) > 0;
     if (!error.empty()) {
         std::fprintf(stderr, "kelvara: %s\n", error.c_str());
@@ -45,6 +51,7 @@ int main(int argc, char** argv) {
         usage.insert(
             notes == std::string::npos ? usage.size() : notes,
             "  --play MODE          open a game at once: easy, medium, hard, or level N (1 ... 999)\n"
+            "  --open settings      open the settings dialog over the first screen at once\n"
             "  --demo               show the engine's widget demo instead of the game\n");
         std::fputs(usage.c_str(), stdout);
         return 0;
@@ -93,6 +100,9 @@ int main(int argc, char** argv) {
             AppDelegate app;
             if (play) {
                 openGameWhenLoaded(stage, *play);
+            }
+            if (open) {
+                openWhenLoaded(stage, *open);
             }
             exitCode = run(app);
         }

@@ -26,13 +26,13 @@
 
 #include "backends/offscreen_renderer.h"
 #include "backends/platforms.h"
+#include "config/config.h"
 #include "engine/draw_list.h"
 #include "engine/files.h"
 #include "engine/frame_cache.h"
 #include "engine/stage.h"
 #include "minefield/game_sheet.h"
 #include "minefield/game_zone.h"
-#include "records/config.h"
 #include "support/allocation_counter.h"
 
 namespace {

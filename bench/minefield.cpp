@@ -6,9 +6,8 @@
 
 #include <vector>
 
-#include "minefield/game_data.h"
-#include "minefield/level_data.h"
-#include "records/config.h"
+#include "minefield/board/game_data.h"
+#include "minefield/board/level_data.h"
 #include "support/allocation_counter.h"
 
 namespace {
@@ -48,12 +47,11 @@ void BM_CatalogueBuild(benchmark::State& state) {
 BENCHMARK(BM_CatalogueBuild);
 
 void BM_EndlessDeal30x30(benchmark::State& state) {
-    Config::gameMode = 0;
     srand48(1);
     GameData board;
     AllocationCounter counter(state, 0);
     for (auto _ : state) {
-        board.initData(30, 30, 450);
+        board.initData(30, 30, 450, Deal::endless());
         benchmark::DoNotOptimize(board._mineMap.data());
     }
     counter.finish(900);
@@ -61,25 +59,20 @@ void BM_EndlessDeal30x30(benchmark::State& state) {
 BENCHMARK(BM_EndlessDeal30x30);
 
 void BM_ChallengeDeal(benchmark::State& state) {
-    Config::gameMode = 1;
-    gLevel = 998;
-    const sLevelData& level = LevelData::getLevel(gLevel);
+    const sLevelData& level = LevelData::getLevel(998);
     GameData board;
     AllocationCounter counter(state, 0);
     for (auto _ : state) {
-        board.initData(level.cols, level.rows, level.mines);
+        board.initData(level.cols, level.rows, level.mines, Deal::challenge(998));
         benchmark::DoNotOptimize(board._mineMap.data());
     }
     counter.finish(level.cols * level.rows);
-    Config::gameMode = 0;
-    gLevel = 0;
 }
 BENCHMARK(BM_ChallengeDeal);
 
 void BM_FloodEmpty30x30(benchmark::State& state) {
-    Config::gameMode = 0;
     GameData board;
-    board.initData(30, 30, 0);
+    board.initData(30, 30, 0, Deal::endless());
     const std::vector<Coord> seeds{{15, 15}};
     int visits = 0;
     const GameData::CellPredicate filter = [](int, int) { return true; };
@@ -94,9 +87,8 @@ void BM_FloodEmpty30x30(benchmark::State& state) {
 BENCHMARK(BM_FloodEmpty30x30);
 
 void BM_SpiralFull30x30(benchmark::State& state) {
-    Config::gameMode = 0;
     GameData board;
-    board.initData(30, 30, 0);
+    board.initData(30, 30, 0, Deal::endless());
     int calls = 0;
     const GameData::CellPredicate fn = [&calls](int, int) {
         ++calls;

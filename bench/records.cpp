@@ -10,10 +10,10 @@
 #include <string>
 #include <thread>
 
+#include "config/config.h"
 #include "engine/detached.h"
 #include "engine/log.h"
 #include "engine/settings_store.h"
-#include "records/config.h"
 #include "records/save.h"
 
 namespace {

@@ -1,10 +1,10 @@
 #include "dialogs/msg_box.h"
 
+#include "config/config.h"
 #include "engine/actions.h"
 #include "engine/stage.h"
 #include "host/callbacks.h"
-#include "records/config.h"
-#include "screens/base_scene.h"
+#include "ui/screen_area.h"
 
 float MsgBox::_adsMargin = 20.0f;
 
@@ -31,7 +31,7 @@ bool MsgBox::init() {
     if (!Layer::init()) {
         return false;
     }
-    setContentSize(BaseScene::_vsize);
+    setContentSize(ScreenArea::_size);
     setAnchorPoint(engine::Vec2(0, 0));
     setPosition(0, 0);
     setLocalZOrder(kDialogZOrder);

@@ -8,6 +8,7 @@
 #include "engine/label.h"
 #include "engine/layer.h"
 #include "engine/panel.h"
+#include "host/msg_box_type.h"
 
 // The base of every modal dialog: a dimming background over the visible area
 // and a box (back panel, optional title strip, the subclass's content) that
@@ -20,16 +21,9 @@
 // list) and reuses it with open / close. Main thread only.
 class MsgBox : public engine::Layer {
 public:
-    // Which dialog the hooks are told about.
-    enum Type : int32_t {
-        PLAIN = 0,
-        SETTING = 1,
-        EXIT = 2,        // the exit question of a screen that quits the application
-        RETURN = 3,      // the exit question of a screen that goes back
-        RESULT = 4,      // the result dialog
-        RESTART = 5,     // the game screen's restart question
-        DIFFICULTY = 6,  // the main menu's difficulty chooser
-    };
+    // Which dialog the hooks are told about (MsgBox::RESULT and so on).
+    using Type = MsgBoxType;
+    using enum MsgBoxType;
 
     // Gap in points between the box and an in-dialog advertisement; the ad
     // hook overwrites it when it shows one.
@@ -46,8 +40,9 @@ public:
     // Closes any advertisement, tells the hooks, then drops the callbacks.
     ~MsgBox() override;
 
-    // Layer set-up, then: content size BaseScene::_vsize, anchor and position
-    // (0, 0), local z-order 8888, and the (hidden) dimming background.
+    // Layer set-up, then: content size the screen area (ScreenArea::_size,
+    // which screens know as BaseScene::_vsize), anchor and position (0, 0),
+    // local z-order 8888, and the (hidden) dimming background.
     bool init() override;
     // Re-centres the background on the visible area (the dialog's parent may
     // be offset), gives every label a soft shadow and every button the click

@@ -4,10 +4,11 @@
 #include <cstdio>
 #include <string>
 
+#include "config/config.h"
 #include "dialogs/create_btn.h"
-#include "game_screen/my_timer.h"
-#include "minefield/level_data.h"
-#include "records/config.h"
+#include "minefield/my_timer.h"
+#include "records/save_data.h"
+#include "records/stars.h"
 
 namespace {
 
@@ -148,7 +149,8 @@ void WinMsgBox::setState(GameResult result, float time, float best, int wins, in
                                                   : "kelv1_msgbox_result1_0.png";
     _resultSprite->setSpriteFrame(banner);
     _lblTimeValue->setString(MyTimer::format(time));
-    _lblBestValue->setString(MyTimer::format(best));
+    // The stored "no best yet" would read as a real time of 59:59.
+    _lblBestValue->setString(best == kNoBestTime ? "--:--" : MyTimer::format(best));
 
     const bool endless = Config::gameMode == 0;
     for (engine::Node* node :

@@ -6,7 +6,7 @@
 #include "engine/button.h"
 #include "engine/label.h"
 #include "engine/sprite.h"
-#include "minefield/game_result.h"
+#include "minefield/board/game_result.h"
 
 // The result dialog: an outcome banner above a panel with the time of the
 // game, the best time, and either the wins and finished games of the

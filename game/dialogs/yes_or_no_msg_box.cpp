@@ -1,7 +1,7 @@
 #include "dialogs/yes_or_no_msg_box.h"
 
+#include "config/config.h"
 #include "dialogs/create_btn.h"
-#include "records/config.h"
 
 namespace {
 

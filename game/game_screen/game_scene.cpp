@@ -5,6 +5,7 @@
 #include <mutex>
 #include <string>
 
+#include "config/config.h"
 #include "dialogs/win_msg_box.h"
 #include "dialogs/yes_or_no_msg_box.h"
 #include "engine/audio.h"
@@ -14,11 +15,9 @@
 #include "engine/stage.h"
 #include "engine/texture.h"
 #include "game_screen/emoji_head.h"
-#include "game_screen/my_timer.h"
 #include "host/callbacks.h"
 #include "minefield/game_zone.h"
-#include "minefield/level_data.h"
-#include "records/config.h"
+#include "minefield/my_timer.h"
 #include "screens/screen_dialog.h"
 
 namespace {
@@ -306,6 +305,7 @@ void GameScene::createGameZone() {
     _zone->onGameOver = [this](GameResult result) { onGameOver(result); };
     _zone->onOverAnimationEnd = [this] { showResult(); };
     _zone->onTouchAfterOver = [this] { showResult(); };
+    _zone->isBoardCovered = [this] { return hasOpenMsgBox(); };
 
     const engine::Size face = _emojiHead->getContentSize();
     _zone->setFlagMoveStartPos(
@@ -366,11 +366,6 @@ void GameScene::onGameOver(GameResult result) {
     Config::GameRecord record;
     if (Config::gameMode != 0) {
         record = Config::recordChallengeGame(won, _lastTime);
-        // Winning the last level opens no level after it: there is none.
-        const uint32_t levelCount = static_cast<uint32_t>(LevelData::getList().size());
-        if (Config::levelUnlocked.get() > levelCount) {
-            Config::levelUnlocked.set(levelCount);
-        }
     } else {
         record = Config::recordEndlessGame(won, _lastTime);
     }

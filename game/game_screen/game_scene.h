@@ -7,7 +7,7 @@
 #include "engine/label.h"
 #include "engine/panel.h"
 #include "engine/scene.h"
-#include "minefield/game_result.h"
+#include "minefield/board/game_result.h"
 #include "screens/base_scene.h"
 
 class EmojiHead;

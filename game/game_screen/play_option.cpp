@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <charconv>
-#include <memory>
 
-#include "engine/events.h"
+#include "config/config.h"
 #include "engine/log.h"
 #include "engine/stage.h"
 #include "game_screen/game_scene.h"
-#include "records/config.h"
+#include "media/when_textures_loaded.h"
 
 namespace {
 
@@ -78,20 +77,9 @@ std::optional<PlayRequest> takePlayOption(std::vector<std::string>& args, std::s
 }
 
 void openGameWhenLoaded(engine::Stage& stage, PlayRequest request) {
-    // The listener removes itself when it has pushed the screen.
-    auto self = std::make_shared<engine::CustomListener*>(nullptr);
-    engine::Stage* target = &stage;
-    *self = stage.getEventDispatcher().addCustomEventListener("CE_TEXTURE_LOADED", [target, request, self] {
-        if (!Config::isAllTextureLoaded() || !*self) {
-            return;
-        }
-        engine::Stage& on = *target;
+    whenAllTextureLoaded(stage, [request](engine::Stage& on) {
         int n = request.n;
-        const int gameMode = request.gameMode;
-        on.getEventDispatcher().removeEventListener(*self);
-        *self = nullptr;
-
-        if (gameMode == 1) {
+        if (request.gameMode == 1) {
             const int highestOpen = std::max(0, int(Config::levelUnlocked.get()) - 1);
             if (n > highestOpen) {
                 engine::logf("--play: level %d is locked; playing level %d, the highest open one", n + 1,
@@ -99,7 +87,7 @@ void openGameWhenLoaded(engine::Stage& stage, PlayRequest request) {
                 n = highestOpen;
             }
         }
-        Config::gameMode = gameMode;
+        Config::gameMode = request.gameMode;
         on.pushScene(GameScene::createScene(n));
     });
 }

@@ -13,13 +13,13 @@ void Callbacks::onGameSceneRestartGameMsgBoxOpen() {}
 void Callbacks::onGameSceneGameOverBeforeAnimation() {}
 void Callbacks::onGameSceneGameOverAfterAnimation() {}
 
-void Callbacks::onMsgBoxOpen(MsgBox::Type) {}
-void Callbacks::onMsgBoxOpenFinished(MsgBox::Type) {}
-void Callbacks::onMsgBoxClose(MsgBox::Type) {}
-void Callbacks::onMsgBoxCloseFinished(MsgBox::Type) {}
+void Callbacks::onMsgBoxOpen(MsgBoxType) {}
+void Callbacks::onMsgBoxOpenFinished(MsgBoxType) {}
+void Callbacks::onMsgBoxClose(MsgBoxType) {}
+void Callbacks::onMsgBoxCloseFinished(MsgBoxType) {}
 void Callbacks::onMsgBoxDestory() {}
 
-void Callbacks::onMsgBoxShowNativeAds(MsgBox::Type, float, int& mode, engine::Size&) {
+void Callbacks::onMsgBoxShowNativeAds(MsgBoxType, float, int& mode, engine::Size&) {
     mode = 0;
 }
 

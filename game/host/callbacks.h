@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dialogs/msg_box.h"
 #include "engine/geometry.h"
+#include "host/msg_box_type.h"
 
 // Callbacks: the hooks through which screens and dialogs ask the host layer
 // for its services at fixed moments. Static functions, main thread only.
@@ -26,15 +26,15 @@ public:
     // ---- Dialogs ------------------------------------------------------------------
     // A dialog starts opening / has finished opening / starts closing / has
     // finished closing / is destroyed.
-    static void onMsgBoxOpen(MsgBox::Type type);
-    static void onMsgBoxOpenFinished(MsgBox::Type type);
-    static void onMsgBoxClose(MsgBox::Type type);
-    static void onMsgBoxCloseFinished(MsgBox::Type type);
+    static void onMsgBoxOpen(MsgBoxType type);
+    static void onMsgBoxOpenFinished(MsgBoxType type);
+    static void onMsgBoxClose(MsgBoxType type);
+    static void onMsgBoxCloseFinished(MsgBoxType type);
     static void onMsgBoxDestory();
     // A dialog with a box `boxHeight` points high asks for an in-dialog ad.
     // Answers the placement in `mode` (0 none, 1 ad at the top, 3 ad at the
     // bottom) and the ad's size in `adSize`.
-    static void onMsgBoxShowNativeAds(MsgBox::Type type, float boxHeight, int& mode, engine::Size& adSize);
+    static void onMsgBoxShowNativeAds(MsgBoxType type, float boxHeight, int& mode, engine::Size& adSize);
     // A dialog closes its in-dialog ad.
     static void onCloseNativeAds();
 };

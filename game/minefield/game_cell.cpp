@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "config/config.h"
 #include "engine/actions.h"
-#include "records/config.h"
 
 float GameCell::_cellScale = 0.0f;
 

@@ -5,11 +5,11 @@
 #include <cmath>
 #include <cstdio>
 
+#include "config/config.h"
 #include "engine/actions.h"
 #include "engine/random.h"
 #include "minefield/cell_layer.h"
 #include "minefield/game_zone.h"
-#include "records/config.h"
 
 float GameSheet::_openDelay = 0.0f;
 float GameSheet::_revealDelay = 0.0f;
@@ -78,7 +78,9 @@ void GameSheet::initCells(int cols, int rows, int mines) {
     _rows = rows;
     _mineCount = mines;
     setContentSize({2 * kBorder + kCellUnits * float(cols), 2 * kBorder + kCellUnits * float(rows)});
-    _data->initData(cols, rows, mines);
+    // The current game decides the deal: the level's fixed board in the
+    // challenge mode, a fresh random one in the endless mode.
+    _data->initData(cols, rows, mines, Config::gameMode != 0 ? Deal::challenge(gLevel) : Deal::endless());
 
     removeAllChildren();
     _cellList.clear();
@@ -313,6 +315,7 @@ bool GameSheet::checkWin() {
 
 void GameSheet::closePlay() {
     _gameOver = true;
+    endOfMutiTouch();
     setListenerMutiFinger(false);
     setListenerGameOverEnable(true);
 }

@@ -8,10 +8,10 @@
 
 #include "engine/events.h"
 #include "engine/node.h"
-#include "minefield/coord.h"
+#include "minefield/board/coord.h"
+#include "minefield/board/game_data.h"
+#include "minefield/board/game_result.h"
 #include "minefield/game_cell.h"
-#include "minefield/game_data.h"
-#include "minefield/game_result.h"
 
 class GameZone;
 
@@ -131,12 +131,15 @@ public:
     static float _revealDelay;
 
 private:
-    // Cell under a world point, or false off the board.
+    // Cell under a world point, or false off the board or outside the part of
+    // the zone's frame that is shown.
     bool hitCell(const engine::Vec2& world, int& x, int& y) const;
     void onTouchesBegan(const std::vector<engine::Touch*>& touches);
     void onTouchesMoved(const std::vector<engine::Touch*>& touches);
     void onTouchesEnded(const std::vector<engine::Touch*>& touches);
     void onTouchesCancelled();
+    // The zone's screen shows something over the board: no mouse input.
+    bool isCovered() const;
     void onMouseUp(const engine::MouseEvent& event);
     void onMouseScroll(const engine::MouseEvent& event);
     void cancelHold();
@@ -145,7 +148,8 @@ private:
     // Starts the flag flight to (x, y), which shows the flag on arrival.
     void flyFlagTo(int x, int y);
     void stopFlagFlight(int x, int y);
-    // The game is over: play input off, the after-game listener on.
+    // The game is over: any gesture under way ends (a pending hold never
+    // fires), play input off, the after-game listener on.
     void closePlay();
     // Breadth-first opening of the blank region from `blanks`, one visit
     // every 6 ms, then the delayed win test.

@@ -58,6 +58,11 @@ void GameSheet::setListenerMouseEnable(bool enable) {
 }
 
 bool GameSheet::hitCell(const engine::Vec2& world, int& x, int& y) const {
+    // Cells scrolled out of the zone's frame lie under the screen's bars and
+    // the strip below them: a point there must not reach them.
+    if (!_zone->hitTest(world) || !_zone->isClippingParentContainsPoint(world)) {
+        return false;
+    }
     const engine::Vec2 p = _cellLayer->convertToNodeSpace(world);
     const float cx = std::floor(p.x / kCellUnits);
     const float cy = std::floor(p.y / kCellUnits);
@@ -168,21 +173,26 @@ void GameSheet::endOfMutiTouch() {
     cancelAllPressed();
 }
 
+bool GameSheet::isCovered() const {
+    return _zone->isBoardCovered && _zone->isBoardCovered();
+}
+
 void GameSheet::onMouseUp(const engine::MouseEvent& event) {
-    if (event.button != engine::kMouseRight) {
-        return;
-    }
-    if (_zone->onCellRelease) {
-        _zone->onCellRelease();
-    }
     int x = 0;
     int y = 0;
-    if (hitCell(event.location, x, y)) {
-        touchCellHoldEnd(x, y);
+    if (event.button != engine::kMouseRight || isCovered() || !hitCell(event.location, x, y)) {
+        return;
     }
+    if (!_gameOver && _zone->onCellRelease) {
+        _zone->onCellRelease();
+    }
+    touchCellHoldEnd(x, y);
 }
 
 void GameSheet::onMouseScroll(const engine::MouseEvent& event) {
+    if (isCovered()) {
+        return;
+    }
     setScale(clampScale(getScaleX() - event.scrollY * kWheelStep));
 }
 

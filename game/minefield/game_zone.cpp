@@ -2,13 +2,13 @@
 
 #include <vector>
 
+#include "config/config.h"
 #include "engine/actions.h"
 #include "engine/log.h"
 #include "engine/stage.h"
-#include "minefield/assert_para.h"
+#include "minefield/board/assert_para.h"
+#include "minefield/board/level_data.h"
 #include "minefield/game_sheet.h"
-#include "minefield/level_data.h"
-#include "records/config.h"
 
 namespace {
 

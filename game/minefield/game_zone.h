@@ -4,8 +4,8 @@
 #include <string>
 
 #include "engine/scroll_view.h"
-#include "game_screen/my_timer.h"
-#include "minefield/game_result.h"
+#include "minefield/board/game_result.h"
+#include "minefield/my_timer.h"
 
 class GameSheet;
 
@@ -40,6 +40,9 @@ public:
     std::function<void()> onCellRelease;              // that press ended or became a scroll or zoom
     std::function<void(double seconds)> onTimerTick;  // the clock ticked with this value
     std::function<void()> onTouchAfterOver;           // the board was touched after the game ended
+    // Asked before a mouse button or the wheel reaches the board: true while
+    // something of the screen lies over it (an open dialog). Empty: never.
+    std::function<bool()> isBoardCovered;
 
     // ---- Games --------------------------------------------------------------------
     // A new board of that size (clamped), with the clock counting up from 0.

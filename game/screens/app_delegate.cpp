@@ -3,13 +3,13 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "config/config.h"
 #include "engine/audio.h"
 #include "engine/detached.h"
 #include "engine/files.h"
 #include "engine/stage.h"
 #include "engine/texture_cache.h"
 #include "engine/texture_container.h"
-#include "records/config.h"
 #include "records/save.h"
 #include "screens/base_scene.h"
 

@@ -1,14 +1,17 @@
 #include "screens/base_scene.h"
 
+#include <algorithm>
+
+#include "config/config.h"
 #include "dialogs/msg_box.h"
 #include "dialogs/yes_or_no_msg_box.h"
 #include "engine/sprite.h"
 #include "engine/stage.h"
 #include "engine/texture.h"
 #include "host/callbacks.h"
-#include "records/config.h"
+#include "ui/screen_area.h"
 
-engine::Size BaseScene::_vsize;
+engine::Size& BaseScene::_vsize = ScreenArea::_size;
 
 namespace {
 
@@ -98,6 +101,11 @@ MsgBox* BaseScene::getMsgBoxByName(const std::string& name) const {
         }
     }
     return nullptr;
+}
+
+bool BaseScene::hasOpenMsgBox() const {
+    return std::any_of(_msgBoxList.begin(), _msgBoxList.end(),
+                       [](const MsgBox* dialog) { return !dialog->isClosed(); });
 }
 
 void BaseScene::addMsgBox(engine::RefPtr<MsgBox> dialog) {

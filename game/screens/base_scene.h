@@ -21,6 +21,7 @@
 #include "engine/layer.h"
 #include "engine/scene.h"
 
+class ConfigMsgBox;
 class MsgBox;
 class YesOrNoMsgBox;
 
@@ -70,9 +71,14 @@ public:
     // The first dialog of the dialog list whose node name is `name` (byte for
     // byte), or null.
     MsgBox* getMsgBoxByName(const std::string& name) const;
+    // True while any dialog of the dialog list is not closed.
+    bool hasOpenMsgBox() const;
     // Adds `dialog` as a child (at the local z-order it has) and appends it
     // to the dialog list.
     void addMsgBox(engine::RefPtr<MsgBox> dialog);
+    // The screen's settings dialog, "ConfigMsgBox", made on first use and
+    // the same object afterwards. The caller opens it.
+    ConfigMsgBox* getConfigMsgBox();
     // The screen's exit question, "ExitMsgBox", made on first use: with exit
     // kind EXIT_ASK_RETURN it asks whether to go back to the menu (type
     // RETURN), otherwise whether to leave the game (type EXIT). Yes pops
@@ -83,8 +89,8 @@ public:
     void setExitType(int32_t type) { _exitType = type; }
 
     // The visible size less 100 points of height, set each time a screen is
-    // made.
-    static engine::Size _vsize;
+    // made: the screen area that dialogs lay out in too (ScreenArea::_size).
+    static engine::Size& _vsize;
 
 protected:
     // Every dialog this screen made, in the order made. The dialogs are also

@@ -1,8 +1,8 @@
 // The scene base's exit question.
 
+#include "config/config.h"
 #include "dialogs/yes_or_no_msg_box.h"
 #include "engine/stage.h"
-#include "records/config.h"
 #include "screens/base_scene.h"
 #include "screens/screen_dialog.h"
 

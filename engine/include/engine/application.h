@@ -38,8 +38,9 @@ enum class LanguageType : int {
 int languageCodeFromLocale(std::string_view locale);
 
 // The value of a `--lang` option: a code number (0 ... 11) or a locale name
-// as above. Nothing for an empty value, a number out of range or text that is
-// no locale name.
+// of one of the languages listed above (or "C" / "POSIX": English). Nothing
+// for an empty value, a number out of range, text that is no locale name, or
+// the name of a language not listed (it would silently read as OTHER).
 std::optional<int> parseLanguageOption(std::string_view value);
 
 // ---------------------------------------------------------------------------
@@ -57,7 +58,7 @@ struct LaunchOptions {
     bool fullscreen = false;                // --fullscreen
     bool headless = false;                  // --headless: no window, no sound device
     std::string screenshotPath;             // --screenshot FILE: render to PNG and exit
-    std::optional<double> screenshotAfter;  // --after SECONDS (>= 0): when to take it (default 0)
+    std::optional<double> screenshotAfter;  // --after SECONDS (0 ... 3600): when to take it (default 0)
 };
 
 // Parses the arguments after the program name. Nothing, with a one-line

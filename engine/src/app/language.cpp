@@ -53,11 +53,15 @@ std::optional<int> parseLanguageOption(std::string_view value) {
     }
     int code = 0;
     const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), code);
-    if (error == std::errc() && end == value.data() + value.size()) {
-        if (code < 0 || code > static_cast<int>(LanguageType::OTHER)) {
+    if (end == value.data() + value.size()) {
+        // All of it a number (also one too large for an int): a code or nothing.
+        if (error != std::errc() || code < 0 || code > static_cast<int>(LanguageType::OTHER)) {
             return std::nullopt;
         }
         return code;
+    }
+    if (!std::isalpha(static_cast<unsigned char>(value.front()))) {
+        return std::nullopt;
     }
     for (char c : value) {
         if (!std::isalpha(static_cast<unsigned char>(c)) && c != '_' && c != '-' && c != '.' && c != '@' &&
@@ -65,7 +69,12 @@ std::optional<int> parseLanguageOption(std::string_view value) {
             return std::nullopt;
         }
     }
-    return languageCodeFromLocale(value);
+    // A name of no language listed here is a typing error, not "any other".
+    const int fromName = languageCodeFromLocale(value);
+    if (fromName == static_cast<int>(LanguageType::OTHER)) {
+        return std::nullopt;
+    }
+    return fromName;
 }
 
 }  // namespace engine

@@ -22,6 +22,8 @@ std::optional<double> parseNumber(const std::string& text) {
     return value;
 }
 
+constexpr double kLongestScreenshotWait = 3600;
+
 // Takes an option's value; answers "" or why the value is refused.
 using ValueHandler = std::function<std::string(const std::string& value)>;
 
@@ -48,7 +50,8 @@ std::optional<LaunchOptions> parseLaunchOptions(std::span<const char* const> arg
              options.language = parseLanguageOption(v);
              return options.language
                         ? ""
-                        : "--lang: \"" + v + "\" is neither a language code (0 ... 11) nor a locale name";
+                        : "--lang: \"" + v +
+                              "\" is neither a language code (0 ... 11) nor the name of a known language";
          }},
         {"--scale",
          [&](const std::string& v) -> std::string {
@@ -70,8 +73,10 @@ std::optional<LaunchOptions> parseLaunchOptions(std::span<const char* const> arg
         {"--after",
          [&](const std::string& v) -> std::string {
              const auto seconds = parseNumber(v);
-             if (!seconds || *seconds < 0) {
-                 return "--after: \"" + v + "\" is not a number of seconds (0 or more)";
+             // Further off than an hour is a typing error: headless, the
+             // program would step through days of frames to get there.
+             if (!seconds || *seconds < 0 || *seconds > kLongestScreenshotWait) {
+                 return "--after: \"" + v + "\" is not a number of seconds from 0 to 3600";
              }
              options.screenshotAfter = *seconds;
              return "";
@@ -136,7 +141,7 @@ std::string launchUsage(std::string_view program) {
         "  --fullscreen         fill the screen\n"
         "  --headless           run without a window or a sound device\n"
         "  --screenshot FILE    write the frame shown at --after SECONDS to FILE (PNG), then exit\n"
-        "  --after SECONDS      when to take the screenshot (default 0: the first frame)\n"
+        "  --after SECONDS      when to take the screenshot, 0 ... 3600 (default 0: the first frame)\n"
         "\n"
         "Environment: KELVARA_ASSETS (asset folder), KELVARA_DATA_DIR (data folder).\n";
     return text;

@@ -33,7 +33,10 @@ TEST(LanguageCode, LangOptionTakesACodeOrALocale) {
     EXPECT_EQ(parseLanguageOption("0"), 0);
     EXPECT_EQ(parseLanguageOption("ko"), 8);
     EXPECT_EQ(parseLanguageOption("zh_CN.UTF-8"), 1);
-    for (const char* bad : {"", "-1", "12", "9x!", "a b"}) {
+    EXPECT_EQ(parseLanguageOption("11"), 11);
+    EXPECT_EQ(parseLanguageOption("C"), 0);
+    // Out of range, or a name of no language the program knows: a typing error.
+    for (const char* bad : {"", "-1", "12", "9x!", "a b", "99999999999", "xx", "xx_YY.UTF-8", ".UTF-8"}) {
         EXPECT_EQ(parseLanguageOption(bad), std::nullopt) << bad;
     }
 }

@@ -38,6 +38,7 @@ TEST(LaunchOptions, EveryOptionInBothSpellings) {
     EXPECT_TRUE(parse({"--help"})->help);
     EXPECT_TRUE(parse({"--version"})->version);
     EXPECT_EQ(parse({"--lang", "8"})->language, 8);
+    EXPECT_DOUBLE_EQ(*parse({"--after", "3600", "--screenshot", "a.png"})->screenshotAfter, 3600);
 }
 
 TEST(LaunchOptions, BadArgumentsAreRefusedWithTheReason) {
@@ -52,6 +53,9 @@ TEST(LaunchOptions, BadArgumentsAreRefusedWithTheReason) {
         {{"--scale", "2x"}, "2x"},
         {{"--scale", "nan"}, "nan"},
         {{"--lang", "xx yy"}, "xx yy"},
+        {{"--lang=xx"}, "--lang: \"xx\""},
+        {{"--lang", "99999999999"}, "--lang: \"99999999999\""},
+        {{"--after", "3601", "--screenshot", "a.png"}, "3601"},
         {{"--after", "-1", "--screenshot", "a.png"}, "-1"},
         {{"--after", "1"}, "--after needs --screenshot"},
         {{"--screenshot="}, "--screenshot"},

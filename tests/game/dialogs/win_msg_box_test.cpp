@@ -7,7 +7,7 @@
 
 #include "dialog_fixture.h"
 #include "engine/frame_cache.h"
-#include "minefield/level_data.h"
+#include "minefield/board/level_data.h"
 
 namespace {
 
@@ -98,7 +98,7 @@ TEST_F(WinMsgBoxTest, ChallengeRatesTheTimeWithStarsInPlaceOfTheCounts) {
         EXPECT_FALSE(stat("back0")->isVisible());
         EXPECT_FALSE(stat("back1")->isVisible());
         EXPECT_TRUE(stat("back2")->isVisible());
-        EXPECT_EQ(valueAt(130), "59:59");
+        EXPECT_EQ(valueAt(130), "--:--");
     }
     // The stars stand 112 apart about the box's middle, at the bottom of the stats.
     EXPECT_EQ(dialog->getStar(1, false)->getPosition(), engine::Vec2(282.5f - 112, -5));

@@ -15,9 +15,9 @@
 #include "engine/frame_cache.h"
 #include "engine/stage.h"
 #include "game_screen/emoji_head.h"
+#include "minefield/board/level_data.h"
 #include "minefield/game_sheet.h"
 #include "minefield/game_zone.h"
-#include "minefield/level_data.h"
 
 namespace {
 
@@ -175,7 +175,7 @@ TEST_F(GameSceneTest, ChallengeWinRatesTheTimeUsedAndOpensTheNextLevel) {
     ASSERT_TRUE(result() && !result()->isClosed());
     EXPECT_EQ(game->getClockLabel()->getString(), MyTimer::format(left));
     EXPECT_EQ(rowValue(185), MyTimer::format(used));
-    EXPECT_EQ(rowValue(130), "59:59");
+    EXPECT_EQ(rowValue(130), "--:--");
     EXPECT_EQ(stars(), "110");
     EXPECT_TRUE(result()->getNewLabel()->isVisible());
     EXPECT_EQ(result()->getAgainButton()->getTitleText(), "Next");
@@ -234,7 +234,7 @@ TEST_F(GameSceneTest, EndlessGamesCountWinsGamesAndTheBestTime) {
     EXPECT_TRUE(Config::bGameSaveDirty);
     finishAnimation();
     EXPECT_EQ(rowValue(185), "00:12");
-    EXPECT_EQ(rowValue(130), "59:59");
+    EXPECT_EQ(rowValue(130), "--:--");
     EXPECT_EQ(rowValue(75), "1");
     EXPECT_EQ(rowValue(20), "1");
     EXPECT_TRUE(result()->getNewLabel()->isVisible());
@@ -337,6 +337,50 @@ TEST_F(GameSceneTest, TheFaceIsSurprisedWhileAFingerPressesACell) {
     EXPECT_EQ(game->getEmojiHead()->getMode(), EmojiHead::SMILE);
     harness.fingerUp(0, cell + engine::Vec2(40, 0));
     EXPECT_EQ(sheet()->getCell(4, 4)->getState(), GameCell::NORMAL);
+}
+
+TEST_F(GameSceneTest, AnOpenDialogKeepsTheMouseOffTheBoard) {
+    play(0, 1);
+    const engine::Vec2 cell = sheet()->getCellLayer()->convertToWorldSpace({4 * 64 + 32, 4 * 64 + 32});
+    const float scale = sheet()->getScale();
+    harness.tap(centreOf(game->getRestartBtn()));
+    harness.advance(0.3);
+    ASSERT_FALSE(game->getRestartGameMsgBox()->isClosed());
+    harness.rightClick(cell);
+    harness.wheel(cell, -1);
+    EXPECT_EQ(sheet()->getCell(4, 4)->getState(), GameCell::NORMAL);
+    EXPECT_FLOAT_EQ(sheet()->getScale(), scale);
+
+    // Once it is closed the same clicks reach the board again.
+    harness.key(engine::KeyCode::Back);
+    harness.advance(0.6);
+    harness.rightClick(cell);
+    harness.wheel(cell, -1);
+    EXPECT_EQ(sheet()->getCell(4, 4)->getState(), GameCell::FLAG);
+    EXPECT_GT(sheet()->getScale(), scale);
+}
+
+TEST_F(GameSceneTest, TheFaceKeepsTheOutcomeWhateverInputComesAfterTheEnd) {
+    // A finger held down across the challenge time-out: its hold never fires.
+    play(1, 0);
+    const engine::Vec2 cell = sheet()->getCellLayer()->convertToWorldSpace({2 * 64 + 32, 2 * 64 + 32});
+    harness.advance(game->getZone()->getSecond() - 0.1);
+    harness.fingerDown(0, cell);
+    ASSERT_EQ(game->getEmojiHead()->getMode(), EmojiHead::SURPRISED);
+    harness.advance(0.7);
+    ASSERT_TRUE(sheet()->isGameOver());
+    EXPECT_EQ(game->getEmojiHead()->getMode(), EmojiHead::CRY);
+    EXPECT_EQ(sheet()->getCell(2, 2)->getState(), GameCell::NORMAL);
+    harness.fingerUp(0, cell);
+    EXPECT_EQ(game->getEmojiHead()->getMode(), EmojiHead::CRY);
+
+    // With the result closed, a right click still marks the cell, and the face stays.
+    ASSERT_TRUE(result() && !result()->isClosed());
+    harness.key(engine::KeyCode::Back);
+    harness.advance(0.6);
+    harness.rightClick(cell);
+    EXPECT_EQ(sheet()->getCell(2, 2)->getState(), GameCell::FLAG);
+    EXPECT_EQ(game->getEmojiHead()->getMode(), EmojiHead::CRY);
 }
 
 TEST_F(GameSceneTest, RestartDealsANewBoardAndRecordsNothing) {

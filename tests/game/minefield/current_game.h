@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "records/config.h"
+#include "config/config.h"
 
 // Restores the current-game globals that a test changes.
 class CurrentGameTest : public ::testing::Test {

@@ -7,9 +7,8 @@
 #include <vector>
 
 #include "board_hash.h"
-#include "current_game.h"
-#include "minefield/game_data.h"
-#include "minefield/level_data.h"
+#include "minefield/board/game_data.h"
+#include "minefield/board/level_data.h"
 
 namespace {
 
@@ -20,13 +19,13 @@ int at(const GameData& board, int x, int y) {
 // Flat cell numbers (y * cols + x) of the mines, in the order the deal laid
 // them. The shuffle does not depend on the mine count, so dealing 1, 2, ...
 // mines on the same board reveals the order one mine at a time.
-std::vector<int> dealOrder(int cols, int rows, int mines) {
+std::vector<int> dealOrder(int cols, int rows, int mines, Deal deal) {
     std::vector<int> order;
     auto previous = std::make_unique<GameData>();
-    previous->initData(cols, rows, 0);
+    previous->initData(cols, rows, 0, deal);
     for (int k = 1; k <= mines; ++k) {
         auto board = std::make_unique<GameData>();
-        board->initData(cols, rows, k);
+        board->initData(cols, rows, k, deal);
         for (int i = 0; i < cols * rows; ++i) {
             const int x = i % cols;
             const int y = i / cols;
@@ -62,7 +61,7 @@ uint64_t mapHash(const GameData& board) {
 std::unique_ptr<GameData> dealLevel(int32_t level) {
     const sLevelData& params = LevelData::getLevel(level);
     auto board = std::make_unique<GameData>();
-    board->initData(params.cols, params.rows, params.mines);
+    board->initData(params.cols, params.rows, params.mines, Deal::challenge(level));
     return board;
 }
 
@@ -96,7 +95,7 @@ void expectCountsConsistent(const GameData& board) {
     EXPECT_EQ(mines, board._mineCount);
 }
 
-using DealTest = CurrentGameTest;
+using DealTest = ::testing::Test;
 
 TEST_F(DealTest, ChallengeLevelsDealTheirPublishedOrder) {
     struct Case {
@@ -108,9 +107,9 @@ TEST_F(DealTest, ChallengeLevelsDealTheirPublishedOrder) {
         {1, {84, 45, 23, 63, 24, 77, 47, 85, 83, 79}},
     };
     for (const Case& c : cases) {
-        playChallenge(c.level);
         const sLevelData& params = LevelData::getLevel(c.level);
-        EXPECT_EQ(dealOrder(params.cols, params.rows, params.mines), c.order) << "level " << c.level;
+        EXPECT_EQ(dealOrder(params.cols, params.rows, params.mines, Deal::challenge(c.level)), c.order)
+            << "level " << c.level;
     }
 }
 
@@ -131,7 +130,6 @@ TEST_F(DealTest, ChallengeLayoutsArePinned) {
         {1500, 16921410556458446748u},  // beyond the catalogue: last level's size, seed 1500
     };
     for (const Case& c : cases) {
-        playChallenge(c.level);
         const auto board = dealLevel(c.level);
         EXPECT_EQ(mapHash(*board), c.hash) << "level " << c.level;
         expectCountsConsistent(*board);
@@ -139,16 +137,13 @@ TEST_F(DealTest, ChallengeLayoutsArePinned) {
 
     BoardHash all;
     for (int32_t level = 0; level < 999; ++level) {
-        playChallenge(level);
         all.add(static_cast<uint32_t>(mapHash(*dealLevel(level))));
     }
     EXPECT_EQ(all.value(), 16071599720677800885u);
 }
 
 TEST_F(DealTest, LevelBeyondCatalogueTakesLastSizeButItsOwnSeed) {
-    playChallenge(998);
     const auto last = dealLevel(998);
-    playChallenge(1500);
     const auto beyond = dealLevel(1500);
     EXPECT_EQ(beyond->_cols, 26);
     EXPECT_EQ(beyond->_rows, 26);
@@ -157,19 +152,15 @@ TEST_F(DealTest, LevelBeyondCatalogueTakesLastSizeButItsOwnSeed) {
 }
 
 TEST_F(DealTest, SameLevelTwiceGivesSameBoardWhateverCameBetween) {
-    playChallenge(42);
     const auto first = dealLevel(42);
 
     srand48(99);
-    playEndless();
     GameData endless;
     for (int i = 0; i < 3; ++i) {
-        endless.initData(16, 16, 40);
+        endless.initData(16, 16, 40, Deal::endless());
     }
-    playChallenge(7);
     dealLevel(7);
 
-    playChallenge(42);
     const auto again = dealLevel(42);
     EXPECT_EQ(again->_mineMap, first->_mineMap);
 }
@@ -190,10 +181,8 @@ TEST_F(DealTest, EndlessDealDrawsExactlyOncePerSwap) {
         const long expectedNext = lrand48();
 
         srand48(2024);
-        playEndless();
         GameData board;
-        board.initData(c.cols, c.rows, c.mines);
-        playChallenge(3);
+        board.initData(c.cols, c.rows, c.mines, Deal::endless());
         dealLevel(3);
         EXPECT_EQ(lrand48(), expectedNext) << c.cols << " x " << c.rows;
     }
@@ -203,9 +192,8 @@ TEST_F(DealTest, EndlessDealDrawsExactlyOncePerSwap) {
 // fixed seed is the same everywhere too.
 TEST_F(DealTest, EndlessDealFromFixedSeedIsPinned) {
     srand48(12345);
-    playEndless();
     GameData board;
-    board.initData(9, 9, 10);
+    board.initData(9, 9, 10, Deal::endless());
     EXPECT_EQ(mineCells(board), (std::vector<int>{5, 9, 22, 31, 44, 46, 58, 61, 64, 72}));
     expectCountsConsistent(board);
 }
@@ -227,11 +215,9 @@ TEST_F(DealTest, ClampsAndDegenerateBoards) {
     };
     for (int mode : {0, 1}) {
         for (const Case& c : cases) {
-            Config::gameMode = mode;
-            gLevel = 5;
             srand48(1);
             GameData board;
-            board.initData(c.cols, c.rows, c.mines);
+            board.initData(c.cols, c.rows, c.mines, mode == 0 ? Deal::endless() : Deal::challenge(5));
             SCOPED_TRACE(testing::Message() << "mode " << mode << ", " << c.cols << " x " << c.rows << ", "
                                             << c.mines << " mines");
             EXPECT_EQ(board._cols, c.expectCols);
@@ -265,9 +251,8 @@ TEST(AssertPara, ClampsOnlyFromAbove) {
 }
 
 TEST_F(DealTest, CountsComeOnlyFromNeighboursOnTheBoard) {
-    playEndless();
     GameData board;
-    board.initData(3, 3, 0);
+    board.initData(3, 3, 0, Deal::endless());
     board.setMine(0, 0);   // lower left corner
     board.setMine(2, 2);   // upper right corner
     board.setMine(5);      // flat number 5 of a 3-wide board: (2, 1)
@@ -295,10 +280,9 @@ TEST_F(DealTest, RandomBoardsHaveConsistentCounts) {
     };
     const Case cases[] = {{9, 9, 10}, {16, 16, 40}, {22, 22, 100}, {30, 30, 450}, {30, 1, 7}, {1, 30, 29}};
     srand48(77);
-    playEndless();
     for (const Case& c : cases) {
         GameData board;
-        board.initData(c.cols, c.rows, c.mines);
+        board.initData(c.cols, c.rows, c.mines, Deal::endless());
         SCOPED_TRACE(testing::Message() << c.cols << " x " << c.rows);
         expectCountsConsistent(board);
     }

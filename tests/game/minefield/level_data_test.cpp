@@ -12,8 +12,9 @@
 
 #include "board_hash.h"
 #include "current_game.h"
-#include "minefield/level_data.h"
+#include "minefield/board/level_data.h"
 #include "records/save_data.h"
+#include "records/stars.h"
 
 namespace {
 

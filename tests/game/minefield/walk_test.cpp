@@ -6,8 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "current_game.h"
-#include "minefield/game_data.h"
+#include "minefield/board/game_data.h"
 
 namespace {
 
@@ -17,13 +16,12 @@ std::vector<Coord> neighbours(const GameData& board, Coord c) {
     return seen;
 }
 
-class WalkTest : public CurrentGameTest {
+class WalkTest : public ::testing::Test {
 protected:
     // A board without mines of the given size.
     static GameData emptyBoard(int cols, int rows) {
-        playEndless();
         GameData board;
-        board.initData(cols, rows, 0);
+        board.initData(cols, rows, 0, Deal::endless());
         return board;
     }
 };

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/log.h"
-#include "minefield/level_data.h"
+#include "minefield/board/level_data.h"
 #include "play_fixture.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The game clock through a real stage and scheduler, with the fake clock
 // moved frame by frame as a player's device would see time pass.
 
-#include "game_screen/my_timer.h"
+#include "minefield/my_timer.h"
 
 #include <gtest/gtest.h>
 

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "config/config.h"
 #include "engine/animation_cache.h"
 #include "engine/audio.h"
 #include "engine/clock.h"
@@ -27,7 +28,6 @@
 #include "harness/harness.h"
 #include "minefield/game_sheet.h"
 #include "minefield/game_zone.h"
-#include "records/config.h"
 
 namespace play_test {
 
@@ -179,7 +179,7 @@ protected:
         const int width = int(rows.front().size());
         zone->newGame(width, height, 0);
         GameData& data = *sheet()->_data;
-        data.initData(width, height, 0);
+        data.initData(width, height, 0, Deal::endless());
         int mines = 0;
         for (int r = 0; r < height; ++r) {
             for (int x = 0; x < width; ++x) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "play_fixture.h"
 
 namespace {
@@ -150,6 +152,43 @@ TEST_F(SheetInput, AfterTheGameTouchesOnlyReachTheHookButRightClicksStillMark) {
     EXPECT_EQ(state(2, 0), S::NORMAL);
     rightClick(at(2, 0));
     EXPECT_EQ(state(2, 0), S::FLAG);
+}
+
+TEST_F(SheetInput, InputOutsideTheZonesFrameLeavesTheCellsScrolledThereAlone) {
+    // A 30 x 30 board at scale 1 reaches far beyond the frame (y 112 ... 1112):
+    // the cells under these points are on the board but out of sight.
+    const std::vector<std::string> mines(30, std::string(30, '*'));
+    const struct {
+        const char* where;
+        engine::Vec2 point;
+        bool scrolledToTheBottom;
+    } outside[] = {{"below the frame", {360, 60}, false}, {"above the frame", {200, 1180}, true}};
+    for (const auto& c : outside) {
+        SCOPED_TRACE(c.where);
+        newBoard(mines);
+        if (c.scrolledToTheBottom) {
+            zone->jumpToBottom();
+        }
+        const engine::Vec2 local = sheet()->getCellLayer()->convertToNodeSpace(c.point);
+        const int x = int(std::floor(local.x / 64));
+        const int y = int(std::floor(local.y / 64));
+        ASSERT_TRUE(x >= 0 && x < 30 && y >= 0 && y < 30) << "no hidden cell under the point";
+
+        tap(c.point);
+        down(0, c.point);
+        advance(0.6);
+        up(0, c.point);
+        rightClick(c.point);
+        EXPECT_EQ(state(x, y), S::NORMAL);
+        EXPECT_TRUE(results.empty());
+        EXPECT_EQ(presses, 0);
+        EXPECT_EQ(releases, 0);
+    }
+    // Just inside the frame the same input reaches the cell.
+    const engine::Vec2 inside(360, 140);
+    const engine::Vec2 local = sheet()->getCellLayer()->convertToNodeSpace(inside);
+    rightClick(inside);
+    EXPECT_EQ(state(int(local.x / 64), int(local.y / 64)), S::FLAG);
 }
 
 TEST_F(SheetInput, ZoomRangeFitsTheWholeBoardInTheZone) {

@@ -5,7 +5,7 @@
 #include "engine/audio.h"
 #include "engine/files.h"
 #include "harness/harness.h"
-#include "minefield/level_data.h"
+#include "minefield/board/level_data.h"
 #include "records_fixture.h"
 
 namespace {
@@ -158,6 +158,8 @@ TEST_F(RecordsTest, ChallengeGames) {
         {"loss changes nothing", 4, false, 7, 6, 100.0f, 0.0f, false, 7, 100.0f, false},
         {"first win of level 0", 0, true, 1, 0, 0, 10.0f, true, 2, 3 * LevelData::getLevel(0).seconds - 10.0f,
          true},
+        {"win of the last level opens no level beyond the catalogue", 998, true, 999, 998, 0, 10.0f, true,
+         999, 3 * LevelData::getLevel(998).seconds - 10.0f, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "../../engine/storage/store_fixture.h"
+#include "config/config.h"
 #include "engine/detached.h"
 #include "engine/settings_store.h"
-#include "records/config.h"
 #include "records/save.h"
 
 inline void resetRecords() {

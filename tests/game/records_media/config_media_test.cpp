@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "config/config.h"
 #include "engine/actions.h"
 #include "engine/animation_cache.h"
 #include "engine/audio.h"
@@ -16,7 +17,6 @@
 #include "engine/files.h"
 #include "engine/frame_cache.h"
 #include "engine/stage.h"
-#include "records/config.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 
 #include "../records/records_fixture.h"
 #include "backends/platforms.h"
+#include "config/config.h"
 #include "engine/animation_cache.h"
 #include "engine/audio.h"
 #include "engine/files.h"
@@ -21,7 +22,6 @@
 #include "engine/stage.h"
 #include "engine/texture_cache.h"
 #include "harness/harness.h"
-#include "records/config.h"
 #include "records/save.h"
 
 class ScreensTest : public RecordsTest {

@@ -1,0 +1,6 @@
+#include "config/config.h"
+
+void Config::loadData() {
+    loadRecords();
+    startAfterLoading();
+}

@@ -1,0 +1,3 @@
+#include "minefield/board/my_rand.h"
+
+std::mt19937 MyRand::_e;

@@ -1,9 +1,0 @@
-// The device language, asked of the running application.
-
-#include "engine/application.h"
-#include "records/config.h"
-
-void Config::checkLanguage() {
-    const engine::Application* app = engine::Application::getInstance();
-    checkLanguage(app ? app->getCurrentLanguage() : static_cast<int>(engine::LanguageType::ENGLISH));
-}

@@ -1,0 +1,37 @@
+// The tables by language and the choice of the current one.
+
+#include "texts/texts.h"
+
+#include "texts/texts_table.h"
+
+namespace {
+
+constexpr int32_t kEnglish = 0;
+
+// English first, then Chinese, Japanese and Korean, each under its code.
+std::map<int32_t, Texts::TextTable> buildTables() {
+    std::map<int32_t, Texts::TextTable> tables;
+    for (const auto& [code, column] : {std::pair{0, &TextRow::english}, std::pair{1, &TextRow::chinese},
+                                       std::pair{9, &TextRow::japanese}, std::pair{8, &TextRow::korean}}) {
+        Texts::TextTable& table = tables[code];
+        for (const TextRow& row : textRows()) {
+            table.emplace(row.key, row.*column);
+        }
+    }
+    return tables;
+}
+
+}  // namespace
+
+// Defined together so that rc is set only after _rc has been built.
+std::map<int32_t, Texts::TextTable> Texts::_rc = buildTables();
+Texts::TextTable* Texts::rc = &Texts::_rc.at(kEnglish);
+
+void Texts::checkLanguage(int languageCode) {
+    auto found = _rc.find(languageCode);
+    rc = found != _rc.end() ? &found->second : &_rc.at(kEnglish);
+}
+
+const std::string& Texts::getText(const std::string& key) {
+    return (*rc)[key];
+}

@@ -1,0 +1,3 @@
+#include "ui/screen_area.h"
+
+engine::Size ScreenArea::_size;

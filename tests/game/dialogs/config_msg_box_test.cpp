@@ -1,0 +1,208 @@
+// The settings dialog as a player meets it: it shows the stored switches,
+// changes the sound at once, keeps the change unsaved until the screen is
+// left, keeps it across a restart, always flips out, and reads well in every
+// language.
+
+#include "dialogs/config_msg_box.h"
+
+#include <gtest/gtest.h>
+
+#include "dialog_fixture.h"
+#include "engine/settings_store.h"
+#include "engine/stage.h"
+
+namespace {
+
+using Kind = engine::RecordingAudio::Call::Kind;
+
+class ConfigMsgBoxTest : public DialogTest {
+protected:
+    void SetUp() override {
+        DialogTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        screen = runBaseScreen();
+        dialog = screen->getConfigMsgBox();
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_NE(dialog->getMusicSwitch(), nullptr);
+        ASSERT_NE(dialog->getEffectsSwitch(), nullptr);
+    }
+
+    // The music calls after the first `from` of them.
+    std::vector<Kind> musicCallsSince(size_t from) const {
+        const std::vector<Kind> all = musicCalls();
+        return {all.begin() + std::ptrdiff_t(std::min(from, all.size())), all.end()};
+    }
+
+    void tapSwitch(SwitchBtn* sw) {
+        harness.tap(centreOf(sw));
+        harness.advance(0.1);
+    }
+
+    BaseScene* screen = nullptr;
+    ConfigMsgBox* dialog = nullptr;
+};
+
+TEST_F(ConfigMsgBoxTest, OneDialogPerScreenThatOpensOnTheStoredSwitchesWithoutSideEffects) {
+    EXPECT_EQ(screen->getConfigMsgBox(), dialog);
+    EXPECT_EQ(screen->getMsgBoxByName("ConfigMsgBox"), dialog);
+    EXPECT_EQ(dialog->_type, MsgBox::SETTING);
+    EXPECT_EQ(dialog->getParent(), screen);
+
+    // Made while both were on; music is switched off before it opens.
+    EXPECT_TRUE(dialog->getMusicSwitch()->getState());
+    Config::gameSaveData.musicOn = 0;
+    const size_t callsBefore = audio->calls().size();
+    dialog->open(true);
+    SwitchBtn* music = dialog->getMusicSwitch();
+    EXPECT_FALSE(music->getState());
+    EXPECT_FLOAT_EQ(music->getKnob()->getPositionX(), music->getOffX());  // no slide
+    EXPECT_TRUE(dialog->getEffectsSwitch()->getState());
+    harness.advance(1.0);
+    EXPECT_EQ(audio->calls().size(), callsBefore);  // nothing started, stopped or clicked
+    EXPECT_FALSE(Config::bGameSaveDirty);
+}
+
+TEST_F(ConfigMsgBoxTest, ASwitchChangesTheSoundAtOnceAndMarksTheRecordDirty) {
+    const struct {
+        const char* name;
+        bool music;  // which switch is tapped
+        bool musicOn, effectsOn;
+        std::vector<Kind> musicCalls;
+        int clicks;
+    } cases[] = {
+        {"music off, effects on", true, true, true, {Kind::PauseMusic}, 1},
+        {"music off, effects off", true, true, false, {Kind::PauseMusic}, 0},
+        {"music on", true, false, true, {Kind::PlayMusic}, 1},
+        {"effects off", false, true, true, {}, 0},
+        {"effects on", false, true, false, {}, 1},
+    };
+    for (const auto& c : cases) {
+        engine::Audio::shared().stopBackgroundMusic();
+        Config::gameSaveData.musicOn = c.musicOn;
+        Config::gameSaveData.effectsOn = c.effectsOn;
+        Config::bGameSaveDirty = false;
+        Config::playBackgroundMusic();  // playing when music is on, as in the game
+        const size_t from = musicCalls().size();
+        const int clicksBefore = effectsPlayed("btn.mp3");
+
+        dialog->open(false);
+        harness.advance(0.3);
+        tapSwitch(c.music ? dialog->getMusicSwitch() : dialog->getEffectsSwitch());
+
+        EXPECT_EQ(musicCallsSince(from), c.musicCalls) << c.name;
+        EXPECT_EQ(effectsPlayed("btn.mp3") - clicksBefore, c.clicks) << c.name;
+        EXPECT_EQ(Config::gameSaveData.musicOn, c.music ? !c.musicOn : c.musicOn) << c.name;
+        EXPECT_EQ(Config::gameSaveData.effectsOn, c.music ? c.effectsOn : !c.effectsOn) << c.name;
+        EXPECT_TRUE(Config::bGameSaveDirty) << c.name;
+        dialog->close(true);
+        harness.advance(0.6);
+    }
+    EXPECT_TRUE(Save::waitForSaves(std::chrono::seconds(5)));
+    EXPECT_TRUE(stored(kGameSaveKey).empty());  // nothing written while the screen runs
+}
+
+TEST_F(ConfigMsgBoxTest, TheChoiceIsSavedWhenTheScreenIsLeftAndSurvivesARestart) {
+    dialog->open(false);
+    harness.advance(0.3);
+    tapSwitch(dialog->getMusicSwitch());
+    tapSwitch(dialog->getEffectsSwitch());
+    EXPECT_TRUE(Save::waitForSaves(std::chrono::seconds(5)));
+    EXPECT_TRUE(stored(kGameSaveKey).empty());
+
+    harness.runScene(engine::Scene::create());  // covers the screen, which leaves
+    EXPECT_FALSE(Config::bGameSaveDirty);
+    EXPECT_EQ(savedRecord<GameSaveData>(kGameSaveKey).musicOn, 0);
+
+    // A restart: the store is opened again from its file and the records
+    // loaded into a fresh game; the music stays off.
+    engine::SettingsStore::setDataDirectory(dir_.string());
+    resetRecords();
+    ASSERT_EQ(Config::gameSaveData.musicOn, 1);
+    const size_t from = musicCalls().size();
+    Config::loadData();
+    EXPECT_EQ(Config::gameSaveData.musicOn, 0);
+    EXPECT_EQ(Config::gameSaveData.effectsOn, 0);
+    harness.advance(1.5);
+    EXPECT_TRUE(musicCallsSince(from).empty());
+
+    BaseScene* again = runBaseScreen();
+    ConfigMsgBox* shown = again->getConfigMsgBox();
+    shown->open(false);
+    EXPECT_FALSE(shown->getMusicSwitch()->getState());
+    EXPECT_FALSE(shown->getEffectsSwitch()->getState());
+}
+
+TEST_F(ConfigMsgBoxTest, ClosingWithoutAnimationStillFlipsOut) {
+    dialog->open(false);
+    harness.advance(0.3);
+    dialog->close(false);
+    EXPECT_TRUE(dialog->isClosed());
+    EXPECT_TRUE(dialog->getBox()->isVisible());
+    harness.advance(0.1);
+    EXPECT_GT(dialog->getBox()->getRotation3D().x, 10);
+    harness.advance(0.11);
+    EXPECT_FALSE(dialog->getBox()->isVisible());
+    EXPECT_EQ(dialog->getBox()->getRotation3D().x, 90);
+}
+
+// The rectangle `node` covers in `space` (an ancestor), from its corners.
+engine::Rect rectIn(const engine::Node* node, const engine::Node* space) {
+    const engine::Size size = node->getContentSize();
+    const engine::Vec2 a = space->convertToNodeSpace(node->convertToWorldSpace({0, 0}));
+    const engine::Vec2 b = space->convertToNodeSpace(node->convertToWorldSpace({size.width, size.height}));
+    return engine::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+}
+
+bool inside(const engine::Rect& inner, const engine::Rect& outer) {
+    return inner.getMinX() >= outer.getMinX() && inner.getMaxX() <= outer.getMaxX() &&
+           inner.getMinY() >= outer.getMinY() && inner.getMaxY() <= outer.getMaxY();
+}
+
+TEST_F(ConfigMsgBoxTest, ItsTextsInEveryLanguageFitTheBox) {
+    const struct {
+        int language;
+        const char* title;
+        const char* music;
+        const char* effects;
+    } cases[] = {
+        {0, "SETTING", "Background\nMusic", "Sound FX"},
+        {1, "设置", "背景音乐", "音效"},
+        {9, "設定", "背景音楽", "サウンド"},
+        {8, "환경", "배경 음악", "사운드 효과"},
+    };
+    for (const auto& c : cases) {
+        Config::checkLanguage(c.language);
+        engine::RefPtr<ConfigMsgBox> made = ConfigMsgBox::create();
+        ASSERT_TRUE(made);
+        ConfigMsgBox* box = made.get();
+        screen->addChild(made);
+        box->open(false);
+        harness.step();
+
+        EXPECT_EQ(box->getTitleLabel()->getString(), c.title);
+        EXPECT_EQ(box->getMusicLabel()->getString(), c.music);
+        EXPECT_EQ(box->getEffectsLabel()->getString(), c.effects);
+
+        // Each caption lies inside the panel, left of its switch, and the two
+        // keep apart; the title stays on its strip.
+        const engine::Node* space = box->getBox();
+        const engine::Rect panel = rectIn(box->getBoxBack(), space);
+        const engine::Rect music = rectIn(box->getMusicLabel(), space);
+        const engine::Rect effects = rectIn(box->getEffectsLabel(), space);
+        EXPECT_TRUE(inside(music, panel)) << c.language;
+        EXPECT_TRUE(inside(effects, panel)) << c.language;
+        EXPECT_LT(music.getMaxX(), rectIn(box->getMusicSwitch(), space).getMinX()) << c.language;
+        EXPECT_LT(effects.getMaxX(), rectIn(box->getEffectsSwitch(), space).getMinX()) << c.language;
+        EXPECT_LT(effects.getMaxY(), music.getMinY()) << c.language;
+        EXPECT_TRUE(inside(rectIn(box->getTitleLabel(), space), rectIn(box->getTitleBack(), space)))
+            << c.language;
+        // A caption is at least a line high: nothing of a glyph is cut.
+        EXPECT_GE(box->getMusicLabel()->getContentSize().height, 36) << c.language;
+        EXPECT_GE(box->getEffectsLabel()->getContentSize().height, 36) << c.language;
+        box->removeFromParent();
+    }
+}
+
+}  // namespace
