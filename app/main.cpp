@@ -1,9 +1,10 @@
 // The desktop program: parses the command line, installs the desktop (or
 // headless) platform and runs the application: the game (with --play, a game
-// screen on top of the first screen; with --open, the settings dialog over
-// it), or with --demo the engine's widget demo.
+// screen on top of the first screen; with --open, the settings dialog or the
+// challenge map over it), or with --demo the engine's widget demo.
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 #include "backends/platforms.h"
 #include "demo_app.h"
 #include "engine/application.h"
+#include "engine/files.h"
 #include "engine/host_bridge.h"
 #include "engine/log.h"
 #include "engine/settings_store.h"
@@ -52,6 +54,7 @@ int main(int argc, char** argv) {
             notes == std::string::npos ? usage.size() : notes,
             "  --play MODE          open a game at once: easy, medium, hard, or level N (1 ... 999)\n"
             "  --open settings      open the settings dialog over the first screen at once\n"
+            "  --open map           open the challenge map over the first screen at once\n"
             "  --demo               show the engine's widget demo instead of the game\n");
         std::fputs(usage.c_str(), stdout);
         return 0;
@@ -59,6 +62,16 @@ int main(int argc, char** argv) {
     if (options->version) {
         std::printf("kelvara %s\n", KELVARA_VERSION);
         return 0;
+    }
+    // Without its images, sounds and texts the game could only show an empty
+    // window and log every file it misses.
+    const std::string assetRoot = engine::Files::shared().assetRoot();
+    if (!std::filesystem::is_directory(std::filesystem::path(assetRoot) / "res")) {
+        std::fprintf(stderr,
+                     "kelvara: the game's files are missing: no res/ folder in %s "
+                     "(KELVARA_ASSETS names the folder that holds res/)\n",
+                     assetRoot.c_str());
+        return 1;
     }
     if (!options->dataDir.empty()) {
         engine::SettingsStore::setDataDirectory(options->dataDir);
@@ -74,11 +87,14 @@ int main(int argc, char** argv) {
         frontEnd =
             std::make_unique<engine::HeadlessFrontEnd>(options->scale, options->screenshotPath.empty());
     } else {
-        if (!engine::installDesktopPlatform()) {
+        // The window system first: without a display nothing else is worth
+        // starting (the front end has said why).
+        auto desktop = std::make_unique<engine::DesktopFrontEnd>(
+            engine::DesktopOptions{.scale = options->scale, .fullscreen = options->fullscreen});
+        if (!desktop->hasWindowSystem() || !engine::installDesktopPlatform()) {
             return 1;
         }
-        frontEnd = std::make_unique<engine::DesktopFrontEnd>(
-            engine::DesktopOptions{.scale = options->scale, .fullscreen = options->fullscreen});
+        frontEnd = std::move(desktop);
     }
     engine::registerDesktopHost();
 

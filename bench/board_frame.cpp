@@ -20,12 +20,12 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "backends/offscreen_renderer.h"
 #include "backends/platforms.h"
+#include "built_atlases.h"
 #include "config/config.h"
 #include "engine/draw_list.h"
 #include "engine/files.h"
@@ -41,36 +41,6 @@ using Clock = std::chrono::steady_clock;
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kCols = 30;
 constexpr int kRows = 30;
-
-// The atlases of the build tree, loaded once per process. False (with the
-// reason) when they are not there.
-bool loadAtlases(std::string& whyNot) {
-    static int state = 0;  // 0 not tried, 1 loaded, 2 failed
-    static std::string reason;
-    if (state == 0) {
-        const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe");
-        const std::filesystem::path root = exe.parent_path().parent_path();
-        state = 2;
-        if (!std::filesystem::exists(root / "res" / "plist" / "kelv1_atlas_0.plist")) {
-            reason = "no atlases under " + (root / "res").string() + " (build the assets target)";
-        } else if (!engine::installHeadlessPlatform()) {
-            reason = "the headless platform could not start";
-        } else {
-            engine::Files::shared().setAssetRoot(root.string());
-            engine::Files::shared().addSearchPath("res");
-            state = 1;
-            for (int i = 0; i < 7; ++i) {
-                const std::string list = "plist/kelv1_atlas_" + std::to_string(i) + ".plist";
-                if (!engine::FrameCache::shared().addSpriteFramesWithFile(list)) {
-                    reason = "cannot load " + list;
-                    state = 2;
-                }
-            }
-        }
-    }
-    whyNot = reason;
-    return state == 1;
-}
 
 // A play screen's zone (720 x 954 units above a 112-unit bottom bar) in a
 // 720 x 1280 stage, sounds off.
@@ -237,7 +207,7 @@ void runReveal(benchmark::State& state, BoardScreen& board, Render&& render) {
 // Loads the atlases, or marks the benchmark skipped with the reason.
 bool atlasesReady(benchmark::State& state) {
     std::string whyNot;
-    if (!loadAtlases(whyNot)) {
+    if (!loadBuiltAtlases(whyNot)) {
         state.SkipWithError(whyNot.c_str());
         return false;
     }

@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../game"
 
 # Lowest first; the same order as the table in game/README.md.
-layers=(minefield/board host texts records media ui config widgets minefield dialogs screens game_screen)
+layers=(minefield/board host texts records media ui config widgets minefield dialogs screens/base game_screen screens)
 
 rank() {
     local i

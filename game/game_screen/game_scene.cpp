@@ -18,7 +18,8 @@
 #include "host/callbacks.h"
 #include "minefield/game_zone.h"
 #include "minefield/my_timer.h"
-#include "screens/screen_dialog.h"
+#include "screens/base/screen_dialog.h"
+#include "ui/images.h"
 
 namespace {
 
@@ -70,13 +71,6 @@ void addIcon(engine::Node* group, const char* frame) {
     if (engine::RefPtr<engine::Sprite> icon = engine::Sprite::createWithSpriteFrameName(frame)) {
         group->addChild(icon);
     }
-}
-
-engine::RefPtr<engine::Button> frameButton(const std::string& normal, const std::string& pressed,
-                                           const std::string& disabled) {
-    engine::RefPtr<engine::Button> button =
-        engine::Button::create(normal, pressed, disabled, engine::TextureSource::Frame);
-    return button ? button : engine::Button::create();
 }
 
 }  // namespace
@@ -174,19 +168,14 @@ void GameScene::createHead() {
     _head = head.get();
     addChild(head, kBarZOrder);
 
-    if (engine::RefPtr<engine::Sprite> back = engine::Sprite::create("local/kelv1_head_back0_0.png")) {
-        engine::TextureParams params;
-        params.minFilter = params.magFilter = engine::TextureFilter::Linear;
-        params.wrapS = params.wrapT = engine::TextureWrap::Repeat;
-        back->getTexture()->setTexParameters(params);
-        back->setContentSize(engine::Size(w, kHeadHeight));
-        back->setTextureRect(engine::Rect(0, 0, w, kHeadHeight));
+    if (engine::RefPtr<engine::Sprite> back =
+            createTiledSprite("local/kelv1_head_back0_0.png", engine::Size(w, kHeadHeight))) {
         back->setPosition(w / 2, kHeadHeight / 2);
         _head->addChild(back);
     }
 
     engine::RefPtr<engine::Button> back =
-        frameButton("kelv1_btn_return0_0.png", "kelv1_btn_return1_0.png", "");
+        createFrameButton("kelv1_btn_return0_0.png", "kelv1_btn_return1_0.png", "");
     back->setAnchorPoint(engine::Vec2(0, 0));
     back->setPosition(0, 0);
     back->setClickHandler([this](engine::Widget*) { exit(); });
@@ -194,7 +183,7 @@ void GameScene::createHead() {
     _head->addChild(back);
 
     engine::RefPtr<engine::Button> restart =
-        frameButton("kelv1_btn_right0_0.png", "kelv1_btn_right1_0.png", "");
+        createFrameButton("kelv1_btn_right0_0.png", "kelv1_btn_right1_0.png", "");
     restart->setAnchorPoint(engine::Vec2(1, 0));
     restart->setPosition(w, 0);
     restart->setClickHandler([this](engine::Widget*) {
@@ -274,7 +263,7 @@ void GameScene::createBottom() {
     };
     for (int mode = 0; mode < 3; ++mode) {
         const ModeButton& each = buttons[mode];
-        engine::RefPtr<engine::Button> button = frameButton(each.normal, each.selected, each.selected);
+        engine::RefPtr<engine::Button> button = createFrameButton(each.normal, each.selected, each.selected);
         button->setAnchorPoint(each.anchor);
         button->setPosition(each.x, 0);
         button->setClickHandler([this, mode](engine::Widget*) {

@@ -8,7 +8,7 @@
 #include "engine/panel.h"
 #include "engine/scene.h"
 #include "minefield/board/game_result.h"
-#include "screens/base_scene.h"
+#include "screens/base/base_scene.h"
 
 class EmojiHead;
 class GameZone;

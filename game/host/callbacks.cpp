@@ -13,6 +13,10 @@ void Callbacks::onGameSceneRestartGameMsgBoxOpen() {}
 void Callbacks::onGameSceneGameOverBeforeAnimation() {}
 void Callbacks::onGameSceneGameOverAfterAnimation() {}
 
+void Callbacks::onLevelSceneEnter() {}
+void Callbacks::onLevelSceneBtnSettingClick() {}
+void Callbacks::onLevelSceneBtnLevelClick(int) {}
+
 void Callbacks::onMsgBoxOpen(MsgBoxType) {}
 void Callbacks::onMsgBoxOpenFinished(MsgBoxType) {}
 void Callbacks::onMsgBoxClose(MsgBoxType) {}

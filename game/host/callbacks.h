@@ -23,6 +23,14 @@ public:
     // After the end animation, as the result dialog comes.
     static void onGameSceneGameOverAfterAnimation();
 
+    // ---- Level map ----------------------------------------------------------------
+    // The map was entered (also on the way back from a game).
+    static void onLevelSceneEnter();
+    // Its settings button opened the settings dialog.
+    static void onLevelSceneBtnSettingClick();
+    // A level button started `level` (counted from 0).
+    static void onLevelSceneBtnLevelClick(int level);
+
     // ---- Dialogs ------------------------------------------------------------------
     // A dialog starts opening / has finished opening / starts closing / has
     // finished closing / is destroyed.

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "config/config.h"
@@ -150,8 +149,6 @@ void GameCell::explosion(engine::Sprite* sprite) {
     } else {
         sprite->setVisible(false);
     }
-    const double r = double(lrand48()) / 2147483648.0;
-    Config::playEffect(r > 0.5 ? "sound/bomb.mp3" : "sound/bomb0.mp3", false, 1.0f, 0.0f, 1.0f);
 }
 
 void GameCell::showBackground(const std::string& frameName) {

@@ -5,28 +5,20 @@
 
 #include "engine/animation.h"
 #include "engine/sprite.h"
+#include "minefield/board/board_model.h"
 
 // The picture of one board cell: a background frame on the cell itself, a
 // mark overlay (flag, question mark, number, mine, wrong-flag cross) and an
-// explosion overlay, both made on first use. It holds no game logic; the
-// sheet sets every state and reads it back for its rules.
+// explosion overlay, both made on first use. It only draws: the sheet tells it
+// what the board model changed, and getState() is what it shows.
 //
 // Geometry: anchor at the lower-left corner, scaled by _cellScale so that
 // every cell is 64 x 64 units whatever the atlas resolution. Main thread only.
 class GameCell : public engine::Sprite {
 public:
-    // The sheet's rules compare these numerically (below 2: closed and
-    // unmarked), so the values are fixed.
-    enum State : int32_t {
-        NORMAL = 0,    // closed, unmarked
-        PRESS = 1,     // closed, shown pressed
-        FLAG = 2,      // closed, flagged
-        QUESTION = 3,  // closed, question-marked
-        OPEN = 4,      // opened: its number, or nothing
-        MINE = 5,      // a mine revealed after a loss
-        MINE_HIT = 6,  // the mine that was opened
-        ERROR = 7,     // a flag that stood on a mine-free cell, after a loss
-    };
+    // The board model's cell states (GameCell::NORMAL and so on).
+    using State = CellState;
+    using enum CellState;
 
     static engine::RefPtr<GameCell> create() { return engine::createHelper<GameCell>(); }
 
@@ -35,7 +27,7 @@ public:
 
     // Stores the state and shows it; `number` counts only for OPEN (1 ... 8
     // shows that number, anything else no overlay). MINE and MINE_HIT start
-    // the explosion with one of the two explosion sounds.
+    // the explosion.
     void setState(State state, int number);
     // Marks the cell FLAG. With `show` false only the state changes (the
     // flag picture is still flying towards the cell); with true the flag is
@@ -54,7 +46,7 @@ public:
 
     // The shared explosion animation ("explosion0"), null without its frames.
     static engine::RefPtr<engine::Animation> getExplosionAnimation();
-    // Plays the explosion on `sprite` and one of the two explosion sounds.
+    // Plays the explosion on `sprite`.
     static void explosion(engine::Sprite* sprite);
 
     // 64 / the untrimmed width of "kelv1_cell_normal_0.png"; 0 until the

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
 
 #include "config/config.h"
 #include "engine/actions.h"
@@ -25,20 +27,8 @@ constexpr float kRevealFlagStagger = 0.016f;
 constexpr float kRevealTail = 1.0f;
 constexpr float kZoomOutTime = 0.3f;
 
-// Closed and not flagged: what the dig rule and the flood may open.
-bool isOpenable(GameCell::State state) {
-    return state == GameCell::NORMAL || state == GameCell::PRESS || state == GameCell::QUESTION;
-}
-
 void playSound(const char* name) {
     Config::playEffect(name, false, 1.0f, 0.0f, 1.0f);
-}
-
-// Shows `state` on the cell once the reveal's running delay has passed.
-void revealLater(GameCell* cell, GameCell::State state) {
-    cell->runAction(
-        engine::Sequence::create(engine::Delay::create(GameSheet::_revealDelay),
-                                 engine::Call::create([cell, state] { cell->setState(state, 0); })));
 }
 
 // The name of the flag flight to (x, y).
@@ -60,7 +50,7 @@ engine::RefPtr<GameSheet> GameSheet::create(int cols, int rows, int mines, GameZ
     return sheet;
 }
 
-GameSheet::GameSheet() : _data(std::make_unique<GameData>()) {}
+GameSheet::GameSheet() = default;
 
 GameSheet::~GameSheet() = default;
 
@@ -76,11 +66,10 @@ void GameSheet::initCells(int cols, int rows, int mines) {
     assertPara(cols, rows, mines);
     _cols = cols;
     _rows = rows;
-    _mineCount = mines;
     setContentSize({2 * kBorder + kCellUnits * float(cols), 2 * kBorder + kCellUnits * float(rows)});
     // The current game decides the deal: the level's fixed board in the
     // challenge mode, a fresh random one in the endless mode.
-    _data->initData(cols, rows, mines, Config::gameMode != 0 ? Deal::challenge(gLevel) : Deal::endless());
+    _board.deal(cols, rows, mines, Config::gameMode != 0 ? Deal::challenge(gLevel) : Deal::endless());
 
     removeAllChildren();
     _cellList.clear();
@@ -111,40 +100,39 @@ GameCell* GameSheet::getCell(int x, int y) const {
     return _cells[size_t(y * kBoardStride + x)];
 }
 
-void GameSheet::openCell(int x, int y) {
-    const int value = _data->_mineMap[size_t(y * kBoardStride + x)];
-    if (value == -1) {
-        getCell(x, y)->setState(GameCell::MINE_HIT, 0);
-    } else {
-        getCell(x, y)->setState(GameCell::OPEN, value);
+void GameSheet::show(const BoardModel::Change& change) {
+    GameCell* cell = getCell(change.cell.x, change.cell.y);
+    cell->setState(change.to, change.number);
+    if (change.to == GameCell::MINE || change.to == GameCell::MINE_HIT) {
+        playExplosionSound();
     }
+}
+
+void GameSheet::show(const BoardModel::Changes& changes) {
+    for (const BoardModel::Change& change : changes) {
+        show(change);
+    }
+}
+
+void GameSheet::playExplosionSound() {
+    const double r = double(lrand48()) / 2147483648.0;
+    playSound(r > 0.5 ? "sound/bomb.mp3" : "sound/bomb0.mp3");
+}
+
+void GameSheet::openCell(int x, int y) {
+    show(_board.open(x, y));
 }
 
 void GameSheet::touchCellBegin(int x, int y) {
-    GameCell* cell = getCell(x, y);
-    const GameCell::State state = cell->getState();
-    if (state == GameCell::NORMAL || state == GameCell::PRESS) {
-        cell->setState(GameCell::PRESS, 0);
-    } else if (state == GameCell::OPEN) {
-        _data->visitCellAround(x, y, [this](int nx, int ny) {
-            GameCell* neighbour = getCell(nx, ny);
-            if (neighbour->getState() == GameCell::NORMAL) {
-                neighbour->setState(GameCell::PRESS, 0);
-            }
-        });
-    }
+    show(_board.press(x, y));
 }
 
 void GameSheet::cancelAllPressed() {
-    for (GameCell* cell : _cellList) {
-        if (cell->getState() == GameCell::PRESS) {
-            cell->setState(GameCell::NORMAL, 0);
-        }
-    }
+    show(_board.releasePressed());
 }
 
 void GameSheet::touchCellEnd(int x, int y) {
-    if (_clickMode == DIG || getCell(x, y)->getState() == GameCell::OPEN) {
+    if (_clickMode == DIG || _board.state(x, y) == GameCell::OPEN) {
         touchCellEndInDigMode(x, y);
     } else if (_clickMode == FLAG) {
         touchCellEndInFlagMode(x, y);
@@ -154,69 +142,33 @@ void GameSheet::touchCellEnd(int x, int y) {
 }
 
 void GameSheet::touchCellEndInDigMode(int x, int y) {
-    std::vector<Coord> blanks;
-    std::vector<Coord> mines;
-    bool opened = false;
-    auto open = [&](int cx, int cy) {
-        openCell(cx, cy);
-        opened = true;
-        const int value = _data->_mineMap[size_t(cy * kBoardStride + cx)];
-        if (value == 0) {
-            blanks.push_back({cx, cy});
-        } else if (value == -1) {
-            mines.push_back({cx, cy});
-        }
-    };
-
-    GameCell* cell = getCell(x, y);
-    const GameCell::State state = cell->getState();
-    if (state == GameCell::NORMAL || state == GameCell::PRESS) {
-        open(x, y);
-    } else if (state == GameCell::OPEN) {
-        int flags = 0;
-        _data->visitCellAround(
-            x, y, [&](int nx, int ny) { flags += getCell(nx, ny)->getState() == GameCell::FLAG ? 1 : 0; });
-        if (flags == _data->_mineMap[size_t(y * kBoardStride + x)]) {
-            _data->visitCellAround(x, y, [&](int nx, int ny) {
-                if (isOpenable(getCell(nx, ny)->getState())) {
-                    open(nx, ny);
-                }
-            });
-        }
-    }
-
-    if (!mines.empty()) {
-        fail(&mines, FAIL_MINE);
+    const BoardModel::Dig dig = _board.dig(x, y);
+    show(dig.opened);
+    if (!dig.mines.empty()) {
+        fail(&dig.mines, FAIL_MINE);
         return;
     }
-    if (blanks.empty()) {
-        if (opened) {
+    if (dig.blanks.empty()) {
+        if (!dig.opened.empty()) {
             playSound("sound/btn0.mp3");
         }
         checkWin();
         return;
     }
-    openBlankRegion(blanks);
+    openBlankRegion(dig.blanks);
 }
 
 void GameSheet::openBlankRegion(const std::vector<Coord>& blanks) {
     _openDelay = 0.0f;
-    _data->visitCellAroundRecursive(
-        blanks,
-        [this](int x, int y) {
-            return _data->_mineMap[size_t(y * kBoardStride + x)] == 0 &&
-                   isOpenable(getCell(x, y)->getState());
-        },
-        [this](int x, int y) {
-            GameCell* cell = getCell(x, y);
-            cell->runAction(engine::Sequence::create(engine::Delay::create(_openDelay),
-                                                     engine::Call::create([this, cell, x, y] {
-                                                         if (isOpenable(cell->getState())) {
-                                                             openCell(x, y);
-                                                         }
-                                                     })));
-            _openDelay += kOpenStagger;
-        });
+    for (const Coord& c : _board.floodOrder(blanks)) {
+        getCell(c.x, c.y)->runAction(
+            engine::Sequence::create(engine::Delay::create(_openDelay), engine::Call::create([this, c] {
+                                         if (auto opened = _board.openFlooded(c.x, c.y)) {
+                                             show(*opened);
+                                         }
+                                     })));
+        _openDelay += kOpenStagger;
+    }
     _zone->runAction(engine::Sequence::create(engine::Delay::create(_openDelay),
                                               engine::Call::create([this] { checkWin(); })));
     playSound("sound/btn1.mp3");
@@ -236,14 +188,16 @@ void GameSheet::flyFlagTo(int x, int y) {
 
 void GameSheet::touchCellEndInFlagMode(int x, int y) {
     stopFlagFlight(x, y);
-    GameCell* cell = getCell(x, y);
-    const GameCell::State state = cell->getState();
-    if (isOpenable(state)) {
-        cell->setState(GameCell::NORMAL, 0);
-        cell->setStateFlag(false);
-        flyFlagTo(x, y);
-    } else if (state == GameCell::FLAG) {
-        cell->setState(GameCell::NORMAL, 0);
+    if (const auto change = _board.flagTap(x, y)) {
+        if (change->to == GameCell::FLAG) {
+            // The cell shows closed until its flag has flown in.
+            GameCell* cell = getCell(x, y);
+            cell->setState(GameCell::NORMAL, 0);
+            cell->setStateFlag(false);
+            flyFlagTo(x, y);
+        } else {
+            show(*change);
+        }
     }
     playSound("sound/btn.mp3");
     countRemaining();
@@ -251,12 +205,8 @@ void GameSheet::touchCellEndInFlagMode(int x, int y) {
 
 void GameSheet::touchCellEndInQuestionMode(int x, int y) {
     stopFlagFlight(x, y);
-    GameCell* cell = getCell(x, y);
-    const GameCell::State state = cell->getState();
-    if (state == GameCell::NORMAL || state == GameCell::PRESS || state == GameCell::FLAG) {
-        cell->setState(GameCell::QUESTION, 0);
-    } else if (state == GameCell::QUESTION) {
-        cell->setState(GameCell::NORMAL, 0);
+    if (const auto change = _board.questionTap(x, y)) {
+        show(*change);
     }
     playSound("sound/btn.mp3");
     countRemaining();
@@ -264,28 +214,22 @@ void GameSheet::touchCellEndInQuestionMode(int x, int y) {
 
 void GameSheet::touchCellHoldEnd(int x, int y) {
     stopFlagFlight(x, y);
-    GameCell* cell = getCell(x, y);
-    const GameCell::State state = cell->getState();
-    if (state == GameCell::NORMAL || state == GameCell::PRESS) {
-        cell->setStateFlag(false);
-        flyFlagTo(x, y);
-    } else if (state == GameCell::FLAG) {
-        cell->setState(GameCell::QUESTION, 0);
-    } else if (state == GameCell::QUESTION) {
-        cell->setState(GameCell::NORMAL, 0);
+    if (const auto change = _board.hold(x, y)) {
+        if (change->to == GameCell::FLAG) {
+            getCell(x, y)->setStateFlag(false);
+            flyFlagTo(x, y);
+        } else {
+            show(*change);
+        }
     }
-    if (cell->getState() != GameCell::OPEN) {
+    if (_board.state(x, y) != GameCell::OPEN) {
         playSound("sound/btn.mp3");
     }
     countRemaining();
 }
 
 int GameSheet::countRemaining() {
-    int flags = 0;
-    for (const GameCell* cell : _cellList) {
-        flags += cell->getState() == GameCell::FLAG ? 1 : 0;
-    }
-    const int remaining = _mineCount - flags;
+    const int remaining = _board.remainingMines();
     if (_zone->onMineCountChange) {
         _zone->onMineCountChange(remaining);
     }
@@ -294,17 +238,9 @@ int GameSheet::countRemaining() {
 
 bool GameSheet::checkWin() {
     // A win test still pending from a flood must not turn a game that has
-    // meanwhile been lost into a win.
-    if (_gameOver) {
+    // meanwhile been lost into a win: the board answers false once it is over.
+    if (!_board.isWon()) {
         return false;
-    }
-    for (int y = 0; y < _rows; ++y) {
-        for (int x = 0; x < _cols; ++x) {
-            if (_data->_mineMap[size_t(y * kBoardStride + x)] != -1 &&
-                getCell(x, y)->getState() != GameCell::OPEN) {
-                return false;
-            }
-        }
     }
     if (_zone->onMineCountChange) {
         _zone->onMineCountChange(0);
@@ -314,22 +250,15 @@ bool GameSheet::checkWin() {
 }
 
 void GameSheet::closePlay() {
-    _gameOver = true;
     endOfMutiTouch();
     setListenerMutiFinger(false);
     setListenerGameOverEnable(true);
 }
 
 void GameSheet::win() {
+    const BoardModel::Changes flags = _board.win();
     closePlay();
-    for (int y = 0; y < _rows; ++y) {
-        for (int x = 0; x < _cols; ++x) {
-            GameCell* cell = getCell(x, y);
-            if (_data->_mineMap[size_t(y * kBoardStride + x)] == -1 && cell->getState() != GameCell::FLAG) {
-                cell->setState(GameCell::FLAG, 0);
-            }
-        }
-    }
+    show(flags);
     GameZone* zone = _zone;
     runAction(engine::Sequence::create(engine::ScaleTo::create(kZoomOutTime, _minScale),
                                        engine::Call::create([zone] {
@@ -341,22 +270,19 @@ void GameSheet::win() {
 }
 
 void GameSheet::fail(const std::vector<Coord>* mines, GameResult result) {
+    const BoardModel::Changes reveal = _board.lose(mines);
     closePlay();
     if (mines && !mines->empty()) {
         _revealDelay = kRevealStart;
-        _data->visitAllWhirl(mines->front(), [this](int x, int y) {
-            GameCell* cell = getCell(x, y);
-            const bool isMine = _data->_mineMap[size_t(y * kBoardStride + x)] == -1;
-            const GameCell::State state = cell->getState();
-            if (state == GameCell::FLAG && !isMine) {
-                revealLater(cell, GameCell::ERROR);
-                _revealDelay += kRevealFlagStagger;
-            } else if (isMine && state != GameCell::FLAG && state != GameCell::MINE_HIT) {
-                revealLater(cell, GameCell::MINE);
-                _revealDelay += kRevealMineStagger;
-            }
-            return true;
-        });
+        for (const BoardModel::Change& change : reveal) {
+            getCell(change.cell.x, change.cell.y)
+                ->runAction(engine::Sequence::create(engine::Delay::create(_revealDelay),
+                                                     engine::Call::create([this, change] {
+                                                         _board.reveal(change);
+                                                         show(change);
+                                                     })));
+            _revealDelay += change.to == GameCell::ERROR ? kRevealFlagStagger : kRevealMineStagger;
+        }
         _revealDelay += kRevealTail;
     } else {
         _revealDelay = 0.0f;
@@ -377,29 +303,13 @@ bool GameSheet::openAreaRandom(engine::Vec2& position) {
     // Both bounds included: the start may lie one step beyond the board.
     const int startX = std::min(int(engine::randomUnit() * float(_cols + 1)), _cols);
     const int startY = std::min(int(engine::randomUnit() * float(_rows + 1)), _rows);
-    bool found = false;
-    Coord target{0, 0};
-    _data->visitAllWhirl({startX, startY}, [&](int x, int y) {
-        if (_data->_mineMap[size_t(y * kBoardStride + x)] != 0) {
-            return true;
-        }
-        bool blankNeighbour = false;
-        _data->visitCellAround(x, y, [&](int nx, int ny) {
-            blankNeighbour = blankNeighbour || _data->_mineMap[size_t(ny * kBoardStride + nx)] == 0;
-        });
-        if (!blankNeighbour) {
-            return true;
-        }
-        found = true;
-        target = {x, y};
-        return false;
-    });
-    if (!found) {
+    const std::optional<Coord> target = _board.findOpeningArea({startX, startY});
+    if (!target) {
         return false;
     }
-    touchCellEndInDigMode(target.x, target.y);
+    touchCellEndInDigMode(target->x, target->y);
     const engine::Size zone = _zone->getContentSize();
-    position = {zone.width / 2 - kCellUnits * float(target.x),
-                zone.height / 2 - kCellUnits * float(target.y)};
+    position = {zone.width / 2 - kCellUnits * float(target->x),
+                zone.height / 2 - kCellUnits * float(target->y)};
     return true;
 }

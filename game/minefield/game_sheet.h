@@ -8,6 +8,7 @@
 
 #include "engine/events.h"
 #include "engine/node.h"
+#include "minefield/board/board_model.h"
 #include "minefield/board/coord.h"
 #include "minefield/board/game_data.h"
 #include "minefield/board/game_result.h"
@@ -15,12 +16,12 @@
 
 class GameZone;
 
-// The board on the screen and the referee of one game. It builds one cell per
-// board position over a board model and applies the rules: the tap in each
-// click mode, the long press, the chord on an opened number, the staggered
-// flood of a blank region, the win test, and the end of the game in a win or
-// a loss with its animations and sounds. It reports only to its zone, through
-// the zone's operations and hooks.
+// The board on the screen. It builds one cell per board position over a
+// board model (BoardModel, which owns the states and the rules), hands the
+// model each tap in the click mode, long press, chord, flood, win and loss,
+// and turns what the model reports into cell pictures, staggered animations
+// and sounds. It reports only to its zone, through the zone's operations and
+// hooks.
 //
 // Input (game_sheet_input.cpp): a multi-touch listener tells taps (lifted
 // within 0.4 s and 16 units) from scrolls, long presses ("TouchCellHold") and
@@ -53,7 +54,7 @@ public:
     // cells and switches play input on.
     void initCells(int cols, int rows, int mines);
 
-    // ---- Rules ----------------------------------------------------------------
+    // ---- Play: each asks the board model and shows what it changed ---------------
     // Shows (x, y) opened: MINE_HIT on a mine, else OPEN with its number.
     void openCell(int x, int y);
     // Press feedback: a closed unmarked cell shows pressed; an opened one
@@ -106,23 +107,23 @@ public:
     GameCell* getCell(int x, int y) const;
     const std::vector<GameCell*>& getCellList() const { return _cellList; }
     engine::Node* getCellLayer() const { return _cellLayer; }
-    const GameData& getData() const { return *_data; }
+    const BoardModel& getBoard() const { return _board; }
+    const GameData& getData() const { return _board.data(); }
     int getCols() const { return _cols; }
     int getRows() const { return _rows; }
-    int getMineCount() const { return _mineCount; }
+    int getMineCount() const { return _board.mineCount(); }
     TouchMode getTouchMode() const { return TouchMode(_touchMode); }
     float getMinScale() const { return _minScale; }
     float getMaxScale() const { return _maxScale; }
-    bool isGameOver() const { return _gameOver; }
+    bool isGameOver() const { return _board.isOver(); }
 
     int32_t _cols = 0;
     int32_t _rows = 0;
-    int32_t _mineCount = 0;
     GameZone* _zone = nullptr;
     engine::Node* _cellLayer = nullptr;
     std::vector<GameCell*> _cellList;
     std::array<GameCell*, kBoardCells> _cells{};
-    std::unique_ptr<GameData> _data;
+    BoardModel _board;
     ClickMode _clickMode = DIG;
 
     // Running delays of the staggered animations (seconds): one flood or one
@@ -131,6 +132,11 @@ public:
     static float _revealDelay;
 
 private:
+    // The cells show what the model changed; a mine shown goes off with one
+    // of the two explosion sounds.
+    void show(const BoardModel::Change& change);
+    void show(const BoardModel::Changes& changes);
+    void playExplosionSound();
     // Cell under a world point, or false off the board or outside the part of
     // the zone's frame that is shown.
     bool hitCell(const engine::Vec2& world, int& x, int& y) const;
@@ -163,5 +169,4 @@ private:
     float _startScale = 1.0f;
     float _minScale = 1.0f;
     float _maxScale = 2.0f;
-    bool _gameOver = false;
 };

@@ -183,7 +183,7 @@ void GameSheet::onMouseUp(const engine::MouseEvent& event) {
     if (event.button != engine::kMouseRight || isCovered() || !hitCell(event.location, x, y)) {
         return;
     }
-    if (!_gameOver && _zone->onCellRelease) {
+    if (!_board.isOver() && _zone->onCellRelease) {
         _zone->onCellRelease();
     }
     touchCellHoldEnd(x, y);

@@ -11,7 +11,7 @@
 #include "engine/texture_cache.h"
 #include "engine/texture_container.h"
 #include "records/save.h"
-#include "screens/base_scene.h"
+#include "screens/base/base_scene.h"
 
 namespace {
 

@@ -3,16 +3,19 @@
 #include <string_view>
 #include <utility>
 
+#include "config/config.h"
 #include "dialogs/config_msg_box.h"
 #include "engine/log.h"
 #include "engine/stage.h"
 #include "media/when_textures_loaded.h"
-#include "screens/base_scene.h"
+#include "screens/base/base_scene.h"
+#include "screens/level_scene.h"
 
 namespace {
 
 constexpr std::pair<std::string_view, OpenTarget> kTargets[] = {
     {"settings", OpenTarget::SETTINGS},
+    {"map", OpenTarget::MAP},
 };
 
 std::optional<OpenTarget> targetNamed(std::string_view name) {
@@ -54,9 +57,9 @@ std::optional<OpenTarget> takeOpenOption(std::vector<std::string>& args, std::st
         }
         const std::optional<OpenTarget> target = targetNamed(value);
         if (!target) {
-            error = "--open needs what to open: settings";
+            error = "--open needs what to open: settings or map";
             if (taken == 2 || !value.empty()) {
-                error = "--open: \"" + value + "\" is not settings";
+                error = "--open: \"" + value + "\" is not settings or map";
             }
             return std::nullopt;
         }
@@ -78,6 +81,10 @@ void openWhenLoaded(engine::Stage& stage, OpenTarget target) {
                 if (ConfigMsgBox* settings = screen->getConfigMsgBox()) {
                     settings->open(true);
                 }
+                break;
+            case OpenTarget::MAP:
+                Config::gameMode = 1;
+                on.pushScene(LevelScene::createScene());
                 break;
         }
     });

@@ -4,6 +4,7 @@
 // the first screen, once the atlases are in (as --play does for a game).
 //
 //   --open settings   the settings dialog
+//   --open map        the challenge map (the challenge mode)
 
 #include <optional>
 #include <string>
@@ -15,6 +16,7 @@ class Stage;
 
 enum class OpenTarget {
     SETTINGS,
+    MAP,
 };
 
 // Takes --open and its value out of `args` (the arguments after the program
@@ -24,6 +26,6 @@ enum class OpenTarget {
 std::optional<OpenTarget> takeOpenOption(std::vector<std::string>& args, std::string& error);
 
 // Once every atlas has loaded, opens `target` over the screen running then
-// (the first screen): the settings dialog with its flip. Main thread; call
-// before the stage runs.
+// (the first screen): the settings dialog with its flip, or the challenge
+// map pushed on it. Main thread; call before the stage runs.
 void openWhenLoaded(engine::Stage& stage, OpenTarget target);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <string_view>
 
 #include "backends/offscreen_renderer.h"
 #include "backends/sdl_draw_list_renderer.h"
@@ -33,8 +34,27 @@ DesktopFrontEnd::DesktopFrontEnd(DesktopOptions options) : options_(options) {
     // mapper does its own mouse-to-touch mapping.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+    constexpr const char* kNoDisplay =
+        "no display to open the window on (set DISPLAY or WAYLAND_DISPLAY, or run with --headless)";
+    const bool driverChosen = SDL_GetHint(SDL_HINT_VIDEODRIVER) != nullptr;
+#ifdef __linux__
+    // Probing the window systems without any display only adds their noise.
+    if (!driverChosen && std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
+        log(kNoDisplay);
+        return;
+    }
+#endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         logf("no window system: %s", SDL_GetError());
+        return;
+    }
+    // With no display it can reach SDL falls back to a driver that shows
+    // nothing; the program would run unseen until killed.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string_view name = driver != nullptr ? driver : "";
+    if (!driverChosen && (name == "offscreen" || name == "dummy")) {
+        log(kNoDisplay);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return;
     }
     videoReady_ = true;

@@ -25,12 +25,17 @@ public:
     virtual WallTime wallTime() const = 0;
     // Processor time used, like clock(): kProcessorTicksPerSecond per second.
     virtual int64_t processorTicks() const = 0;
+    // Microseconds of a clock that never goes back (the wall clock may jump
+    // when the system time is set), from an arbitrary start.
+    virtual int64_t monotonicMicroseconds() const = 0;
 };
 
 // Reads the current clock (the system clock unless a test installed another).
 // Safe from any thread.
 WallTime wallClock();
 int64_t processorClock();
+// Elapsed real time for measuring intervals (gestures, timeouts).
+int64_t monotonicClock();
 // The wall clock in seconds, with microsecond resolution.
 inline double wallSeconds() {
     return wallClock().toSeconds();
@@ -42,13 +47,14 @@ inline double wallSeconds() {
 Clock* setClock(Clock* clock);
 
 // A clock that stands still until advance() moves it. Starts at a fixed date
-// (1 700 000 000 s) with zero processor time. Not thread-safe against
+// (1 700 000 000 s) with zero processor and monotonic time. Not thread-safe against
 // concurrent advance() calls; reading while the main thread advances is fine.
 class FakeClock : public Clock {
 public:
     WallTime wallTime() const override;
     int64_t processorTicks() const override;
-    // Moves both readings forward by `seconds` (negative values are ignored).
+    int64_t monotonicMicroseconds() const override;
+    // Moves all three readings forward by `seconds` (negative values are ignored).
     void advance(double seconds);
 
 private:

@@ -3,6 +3,7 @@
 #include <sys/time.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <ctime>
 
@@ -19,6 +20,11 @@ public:
     int64_t processorTicks() const override {
         return int64_t(std::clock()) * kProcessorTicksPerSecond / int64_t(CLOCKS_PER_SEC);
     }
+    int64_t monotonicMicroseconds() const override {
+        return std::chrono::duration_cast<std::chrono::microseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
 };
 
 SystemClock gSystemClock;
@@ -34,6 +40,10 @@ int64_t processorClock() {
     return gCurrent.load(std::memory_order_acquire)->processorTicks();
 }
 
+int64_t monotonicClock() {
+    return gCurrent.load(std::memory_order_acquire)->monotonicMicroseconds();
+}
+
 Clock* setClock(Clock* clock) {
     Clock* previous = gCurrent.exchange(clock ? clock : &gSystemClock, std::memory_order_acq_rel);
     return previous == &gSystemClock ? nullptr : previous;
@@ -46,6 +56,10 @@ WallTime FakeClock::wallTime() const {
 
 int64_t FakeClock::processorTicks() const {
     return int64_t(std::llround(_seconds * double(kProcessorTicksPerSecond)));
+}
+
+int64_t FakeClock::monotonicMicroseconds() const {
+    return int64_t(std::llround(_seconds * 1e6));
 }
 
 void FakeClock::advance(double seconds) {

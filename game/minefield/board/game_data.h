@@ -73,6 +73,10 @@ public:
     void visitAllWhirl(Coord centre, const CellPredicate& fn) const;
 
     bool isOnBoard(int x, int y) const { return x >= 0 && x < _cols && y >= 0 && y < _rows; }
+    // The entry of (x, y), which must be on the board: -1 for a mine, else the
+    // mines around it.
+    int32_t valueAt(int x, int y) const { return _mineMap[size_t(y * kBoardStride + x)]; }
+    bool isMine(int x, int y) const { return valueAt(x, y) == -1; }
 
     std::array<int32_t, kBoardCells> _mineMap{};  // -1 = mine, 0..8 = mines around
     int32_t _cols = 0;

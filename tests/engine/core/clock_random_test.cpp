@@ -25,10 +25,13 @@ TEST(Clock, FakeClockReplacesTheSystemClockUntilRestored) {
         EXPECT_EQ(later.seconds, 1700000001);
         EXPECT_EQ(later.microseconds, 250000);
         EXPECT_EQ(processorClock(), kProcessorTicksPerSecond * 5 / 4);
+        EXPECT_EQ(monotonicClock(), 1250000);
     }
     const WallTime after = wallClock();
     EXPECT_GE(after.toSeconds(), before.toSeconds()) << "the system clock is back";
     EXPECT_LT(after.seconds, 1700000000 + 100LL * 365 * 86400);
+    const int64_t first = monotonicClock();
+    EXPECT_GE(monotonicClock(), first);
 }
 
 TEST(Random, UniformInUnitIntervalAndRepeatableBySeed) {

@@ -67,6 +67,23 @@ protected:
         return std::system(command.c_str());
     }
 
+    // The program's exit status (-1 when it did not exit), with what it wrote
+    // to each stream. `prefix` goes before the program (environment, timeout).
+    int run(const std::string& args, std::string& out, std::string& err, const std::string& prefix = "") {
+        const fs::path o = dir_ / "out.txt";
+        const fs::path e = dir_ / "err.txt";
+        const std::string command =
+            prefix + " '" + kProgram + "' " + args + " > '" + o.string() + "' 2> '" + e.string() + "'";
+        const int status = std::system(command.c_str());
+        auto slurp = [](const fs::path& p) {
+            std::ifstream in(p);
+            return std::string(std::istreambuf_iterator<char>(in), {});
+        };
+        out = slurp(o);
+        err = slurp(e);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
     fs::path dir_;
 };
 
@@ -116,20 +133,6 @@ TEST_F(DemoScreenshotTest, HeadlessFrameAtOneSecondShowsTheDemoScene) {
 }
 
 TEST_F(DemoScreenshotTest, HelpVersionAndBadArgumentsAnswerOnTheRightStream) {
-    auto run = [&](const std::string& args, std::string& out, std::string& err) {
-        const fs::path o = dir_ / "out.txt";
-        const fs::path e = dir_ / "err.txt";
-        const std::string command =
-            "'" + kProgram + "' " + args + " > '" + o.string() + "' 2> '" + e.string() + "'";
-        const int status = std::system(command.c_str());
-        auto slurp = [](const fs::path& p) {
-            std::ifstream in(p);
-            return std::string(std::istreambuf_iterator<char>(in), {});
-        };
-        out = slurp(o);
-        err = slurp(e);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    };
     std::string out;
     std::string err;
     EXPECT_EQ(run("--help", out, err), 0);
@@ -142,6 +145,33 @@ TEST_F(DemoScreenshotTest, HelpVersionAndBadArgumentsAnswerOnTheRightStream) {
     EXPECT_NE(err.find("--scale"), std::string::npos);
     EXPECT_EQ(run("--headless --screenshot /no/such/dir/shot.png", out, err), 1);
     EXPECT_NE(err.find("/no/such/dir/shot.png"), std::string::npos) << err;
+}
+
+TEST_F(DemoScreenshotTest, WithoutItsFilesOrADisplayItStopsAtOnceSayingWhy) {
+    // Lines of the program's own (libraries may add theirs).
+    auto ownLines = [](const std::string& text) {
+        int n = 0;
+        for (size_t at = text.find("kelvara"); at != std::string::npos; at = text.find("kelvara", at + 1)) {
+            n += at == 0 || text[at - 1] == '\n' || text[at - 1] == '[' ? 1 : 0;
+        }
+        return n;
+    };
+    const struct {
+        const char* what;
+        std::string prefix;
+        const char* says;
+    } cases[] = {
+        {"no res/ folder", "KELVARA_ASSETS='" + dir_.string() + "' timeout 20", "no res/ folder"},
+        {"no display", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 20", "--headless"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string out;
+        std::string err;
+        EXPECT_EQ(run("--data-dir '" + (dir_ / "data").string() + "'", out, err, c.prefix), 1);
+        EXPECT_NE(err.find(c.says), std::string::npos) << err;
+        EXPECT_EQ(ownLines(out + err), 1) << out << err;
+    }
 }
 
 TEST_F(DemoScreenshotTest, DesktopWindowUnderXvfbShowsTheSamePicture) {

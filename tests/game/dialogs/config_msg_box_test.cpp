@@ -7,7 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
 #include "dialog_fixture.h"
+#include "engine/platform.h"
 #include "engine/settings_store.h"
 #include "engine/stage.h"
 
@@ -134,6 +139,46 @@ TEST_F(ConfigMsgBoxTest, TheChoiceIsSavedWhenTheScreenIsLeftAndSurvivesARestart)
     EXPECT_FALSE(shown->getEffectsSwitch()->getState());
 }
 
+// The colour of the design point `p` (y up) on a picture of the 720 x 1280
+// design area at any size.
+engine::Color3B pixelAt(const engine::Image& image, engine::Vec2 p) {
+    const float scale = static_cast<float>(image.width) / 720.0f;
+    const int x = static_cast<int>(p.x * scale);
+    const int y = static_cast<int>((1280 - p.y) * scale);
+    const uint8_t* rgba = image.rgba.data() + (static_cast<size_t>(y) * image.width + x) * 4;
+    return {rgba[0], rgba[1], rgba[2]};
+}
+
+TEST_F(ConfigMsgBoxTest, TheProgramStartedAgainShowsTheStoredChoice) {
+    dialog->open(false);
+    harness.advance(0.3);
+    tapSwitch(dialog->getMusicSwitch());
+    // The middle of each track, which the knob leaves free on either side.
+    const engine::Vec2 music = centreOf(dialog->getMusicSwitch());
+    const engine::Vec2 effects = centreOf(dialog->getEffectsSwitch());
+    harness.runScene(engine::Scene::create());
+    ASSERT_TRUE(Save::waitForSaves(std::chrono::seconds(5)));
+    ASSERT_TRUE(engine::waitForDetached(std::chrono::seconds(5)));
+
+    const std::string shot = (dir_ / "settings.png").string();
+    const std::string command = "'" KELVARA_BINARY_DIR "/app/kelvara' --headless --lang en --data-dir '" +
+                                dir_.string() + "' --open settings --screenshot '" + shot +
+                                "' --after 2 > '" + (dir_ / "log.txt").string() + "' 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    std::ifstream file(shot, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
+                                     std::istreambuf_iterator<char>());
+    engine::Image image;
+    std::string error;
+    ASSERT_TRUE(engine::currentPlatform().images->decode(bytes, image, error)) << error;
+
+    const engine::Color3B off = pixelAt(image, music);
+    const engine::Color3B on = pixelAt(image, effects);
+    EXPECT_LT(std::abs(off.g - off.r), 20) << "music track should be grey";
+    EXPECT_GT(off.r, 150) << "music track should be grey";
+    EXPECT_GT(on.g - on.r, 100) << "effects track should be green";
+}
+
 TEST_F(ConfigMsgBoxTest, ClosingWithoutAnimationStillFlipsOut) {
     dialog->open(false);
     harness.advance(0.3);
@@ -145,6 +190,28 @@ TEST_F(ConfigMsgBoxTest, ClosingWithoutAnimationStillFlipsOut) {
     harness.advance(0.11);
     EXPECT_FALSE(dialog->getBox()->isVisible());
     EXPECT_EQ(dialog->getBox()->getRotation3D().x, 90);
+}
+
+TEST_F(ConfigMsgBoxTest, TheBackKeyClosesTheSettingsBeforeAskingToLeave) {
+    screen->setExitType(BaseScene::EXIT_ASK_RETURN);
+    dialog->open(false);
+    harness.advance(0.3);
+    harness.key(engine::KeyCode::Back);
+    harness.advance(0.3);
+    EXPECT_TRUE(dialog->isClosed());
+    EXPECT_EQ(screen->getMsgBoxByName("ExitMsgBox"), nullptr);
+
+    harness.key(engine::KeyCode::Back);
+    harness.advance(0.3);
+    MsgBox* question = screen->getMsgBoxByName("ExitMsgBox");
+    ASSERT_NE(question, nullptr);
+    EXPECT_FALSE(question->isClosed());
+    EXPECT_TRUE(dialog->isClosed());
+
+    harness.key(engine::KeyCode::Back);
+    harness.advance(0.3);
+    EXPECT_TRUE(question->isClosed());
+    EXPECT_EQ(harness.stage().getSceneCount(), 1u);
 }
 
 // The rectangle `node` covers in `space` (an ancestor), from its corners.

@@ -14,7 +14,7 @@
 #include "dialogs/win_msg_box.h"
 #include "engine/detached.h"
 #include "engine/frame_cache.h"
-#include "screens/base_scene.h"
+#include "screens/base/base_scene.h"
 
 class DialogTest : public ScreensTest {
 protected:

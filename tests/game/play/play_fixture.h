@@ -178,7 +178,7 @@ protected:
         const int height = int(rows.size());
         const int width = int(rows.front().size());
         zone->newGame(width, height, 0);
-        GameData& data = *sheet()->_data;
+        GameData& data = sheet()->_board.data();
         data.initData(width, height, 0, Deal::endless());
         int mines = 0;
         for (int r = 0; r < height; ++r) {
@@ -189,8 +189,14 @@ protected:
                 }
             }
         }
-        sheet()->_mineCount = mines;
+        sheet()->_board.setMineCount(mines);
         step();
+    }
+    // Lays out a position to play from: (x, y) in `state` on the board model,
+    // and shown.
+    void put(int x, int y, GameCell::State state) {
+        sheet()->_board.place(x, y, state);
+        cell(x, y)->setState(state, 0);
     }
     // Name of the frame a sprite shows ("" for none or an unknown one).
     std::string frameOf(const engine::Sprite* sprite) const {

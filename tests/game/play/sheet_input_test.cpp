@@ -69,7 +69,7 @@ TEST_F(SheetInput, AHeldFingerCyclesTheMarkWithoutATapOnLifting) {
 TEST_F(SheetInput, AHoldOnAnOpenedNumberOnlyPressesItsNeighboursUntilLifted) {
     newBoard({"*..", "...", "..."});
     tap(at(1, 1));
-    cell(0, 2)->setStateFlag(true);
+    put(0, 2, S::FLAG);
     down(0, at(1, 1));
     EXPECT_EQ(state(2, 2), S::PRESS);
     EXPECT_EQ(state(0, 2), S::FLAG);

@@ -64,13 +64,13 @@ TEST_F(SheetRules, ChordOpensUnflaggedNeighboursOnlyWhenTheFlagsMatch) {
     newBoard({"*..", "...", "..."});
     tap(at(1, 1));  // a 1: its mine is the upper left neighbour
     ASSERT_EQ(state(1, 1), S::OPEN);
-    cell(2, 2)->setState(S::QUESTION, 0);
-    cell(0, 2)->setStateFlag(true);
-    cell(0, 1)->setStateFlag(true);
+    put(2, 2, S::QUESTION);
+    put(0, 2, S::FLAG);
+    put(0, 1, S::FLAG);
     tap(at(1, 1));  // two flags around a 1: nothing opens
     EXPECT_EQ(state(2, 0), S::NORMAL);
     EXPECT_EQ(state(2, 2), S::QUESTION);
-    cell(0, 1)->setState(S::NORMAL, 0);
+    put(0, 1, S::NORMAL);
     tap(at(1, 1));
     // Every closed neighbour opens, the question mark too; the blank at
     // (2, 0) floods, and with every mine-free cell open the game is won.
@@ -88,7 +88,7 @@ TEST_F(SheetRules, ChordOntoMinesLosesWithEveryOpenedMineHit) {
     newBoard({"*..*", "*...", "*...", "..*."});
     sheet()->openCell(1, 1);
     for (auto [x, y] : {std::pair{1, 2}, {2, 2}, {2, 1}}) {
-        cell(x, y)->setStateFlag(true);
+        put(x, y, S::FLAG);
     }
     ASSERT_EQ(sheet()->getData()._mineMap[1 * 30 + 1], 3);
     tap(at(1, 1));
@@ -114,7 +114,7 @@ TEST_F(SheetRules, ChordOntoMinesLosesWithEveryOpenedMineHit) {
 TEST_F(SheetRules, TapsThatOpenNothingStaySilentInDigMode) {
     auto audio = recordSounds();
     newBoard({"*..", "...", "..."});
-    cell(2, 2)->setState(S::QUESTION, 0);
+    put(2, 2, S::QUESTION);
     tap(at(2, 2));  // question mark: nothing opens
     sheet()->openCell(1, 1);
     tap(at(1, 1));  // number without its flag: nothing opens
@@ -146,8 +146,8 @@ TEST_F(SheetRules, FloodOpensBreadthFirstSixMillisecondsPerVisitThenTestsTheWin)
 
 TEST_F(SheetRules, FloodStopsAtFlagsAndOpensQuestionMarks) {
     newBoard({"......*"});
-    cell(2, 0)->setState(S::QUESTION, 0);
-    cell(4, 0)->setStateFlag(true);
+    put(2, 0, S::QUESTION);
+    put(4, 0, S::FLAG);
     tap(at(0, 0));
     advance(0.2);
     EXPECT_EQ(state(2, 0), S::OPEN);
@@ -182,7 +182,7 @@ TEST_F(SheetRules, ABoardOfOnlyMinesIsWonByTheFirstTest) {
 
 TEST_F(SheetRules, AFlagOnAMineFreeCellKeepsTheBoardFromBeingWon) {
     newBoard({".*"});
-    cell(0, 0)->setStateFlag(true);
+    put(0, 0, S::FLAG);
     EXPECT_FALSE(sheet()->checkWin());
     EXPECT_TRUE(results.empty());
 }
@@ -194,8 +194,8 @@ TEST_F(SheetRules, LossRevealsMinesAndWrongFlagsOnTheirTimeline) {
     // after the last step was scheduled (1.72 s).
     auto audio = recordSounds();
     newBoard({"*..***."});
-    cell(1, 0)->setStateFlag(true);
-    cell(4, 0)->setStateFlag(true);
+    put(1, 0, S::FLAG);
+    put(4, 0, S::FLAG);
     down(0, at(3, 0));
     lift(3, 0);
     const double hit = stage.getTotalTime() - 0.001;
@@ -219,7 +219,7 @@ TEST_F(SheetRules, LossRevealsMinesAndWrongFlagsOnTheirTimeline) {
 
 TEST_F(SheetRules, WrongFlagTurnsToACrossOnItsOwnStep) {
     newBoard({"*..**"});
-    cell(1, 0)->setStateFlag(true);
+    put(1, 0, S::FLAG);
     down(0, at(3, 0));
     lift(3, 0);
     const double hit = stage.getTotalTime() - 0.001;

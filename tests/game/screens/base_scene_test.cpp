@@ -9,7 +9,7 @@
 #include "engine/draw_list.h"
 #include "engine/sprite.h"
 #include "records/save.h"
-#include "screens/base_scene.h"
+#include "screens/base/base_scene.h"
 #include "screens_fixture.h"
 #include "support/allocation_counter.h"
 

@@ -10,7 +10,7 @@
 #include "engine/texture_container.h"
 #include "records/save.h"
 #include "screens/app_delegate.h"
-#include "screens/base_scene.h"
+#include "screens/base/base_scene.h"
 #include "screens_fixture.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "engine/button.h"
 #include "engine/detached.h"
 #include "engine/sprite.h"
-#include "screens/base_scene.h"
+#include "screens/base/base_scene.h"
 #include "screens_fixture.h"
 
 namespace {

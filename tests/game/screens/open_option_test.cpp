@@ -1,5 +1,5 @@
 // The --open option: its forms and errors, and the settings dialog opening
-// over the first screen only once the atlases are in.
+// over the first screen (or the map pushed on it) only once the atlases are in.
 
 #include "screens/open_option.h"
 
@@ -7,6 +7,7 @@
 
 #include "../dialogs/dialog_fixture.h"
 #include "dialogs/config_msg_box.h"
+#include "screens/level_scene.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ TEST(OpenOption, TakesItsFormsAndLeavesTheOtherArguments) {
     } cases[] = {
         {{"--headless", "--open", "settings", "--scale", "1"}, true, {"--headless", "--scale", "1"}, false},
         {{"--open=settings"}, true, {}, false},
+        {{"--open", "map"}, true, {}, false},
         {{"--headless"}, false, {"--headless"}, false},
         {{"--open"}, false, {"--open"}, true},
         {{"--open="}, false, {"--open="}, true},
@@ -36,18 +38,25 @@ TEST(OpenOption, TakesItsFormsAndLeavesTheOtherArguments) {
     }
 }
 
-class OpenSettingsTest : public DialogTest {};
-
-TEST_F(OpenSettingsTest, OpensOverTheFirstScreenOnceEveryAtlasIsIn) {
-    BaseScene* screen = runBaseScreen();
-    openWhenLoaded(harness.stage(), OpenTarget::SETTINGS);
-    auto announce = [&](size_t loaded) {
+class OpenSettingsTest : public DialogTest {
+protected:
+    void TearDown() override {
+        Config::gameMode = 0;
+        DialogTest::TearDown();
+    }
+    // The loader's announcement with the first `loaded` atlases in.
+    void announce(size_t loaded) {
         for (size_t i = 0; i < Config::textureList.size(); ++i) {
             Config::textureList[i].loaded = i < loaded;
         }
         harness.stage().getEventDispatcher().dispatchCustomEvent("CE_TEXTURE_LOADED");
         harness.step();
-    };
+    }
+};
+
+TEST_F(OpenSettingsTest, OpensOverTheFirstScreenOnceEveryAtlasIsIn) {
+    BaseScene* screen = runBaseScreen();
+    openWhenLoaded(harness.stage(), OpenTarget::SETTINGS);
     announce(6);
     EXPECT_EQ(screen->getMsgBoxByName("ConfigMsgBox"), nullptr);
     announce(7);
@@ -62,6 +71,17 @@ TEST_F(OpenSettingsTest, OpensOverTheFirstScreenOnceEveryAtlasIsIn) {
     harness.advance(0.3);
     announce(7);
     EXPECT_TRUE(settings->isClosed());
+}
+
+TEST_F(OpenSettingsTest, MapIsPushedInTheChallengeModeOnceEveryAtlasIsIn) {
+    runBaseScreen();
+    openWhenLoaded(harness.stage(), OpenTarget::MAP);
+    announce(6);
+    EXPECT_EQ(harness.findAll<LevelScene>().size(), 0u);
+    announce(7);
+    harness.step();
+    EXPECT_EQ(harness.findAll<LevelScene>().size(), 1u);
+    EXPECT_EQ(Config::gameMode, 1);
 }
 
 }  // namespace

@@ -267,11 +267,11 @@ void switchKnob(cairo_t* cr, double w, double h) {
     // Its centre sits at 47.5 % across and 53.5 % up (the switch's anchor), the
     // shadow falls to the lower right.
     const double cx = w * 0.475, cy = h * (1 - 0.535), r = w * 0.41;
-    softShadow(cr, [&](cairo_t* m) { circle(m, cx + 1.5, cy + 2.5, r); }, 5, 0, 0, {0, 0, 0, 0.35});
+    softShadow(cr, [&](cairo_t* m) { circle(m, cx + 1.5, cy + 2.5, r); }, 5, 0, 0, {0, 0, 0, 0.5});
     circle(cr, cx, cy, r);
     setLinear(cr, 0, cy - r, hex(0xffffff), 0, cy + r, hex(0xe4e7eb));
     cairo_fill_preserve(cr);
-    setSource(cr, hex(0xc3c8cf));
+    setSource(cr, hex(0xb4bac3));
     cairo_set_line_width(cr, 1.5);
     cairo_stroke(cr);
 }

@@ -41,6 +41,10 @@ public:
 
     bool createView(std::string_view title, float width, float height, float frameZoom) override;
     bool hasView() const override { return window_ != nullptr; }
+    // False, after one log line, when SDL's video could not start or found no
+    // display (its offscreen or dummy driver, unless SDL_VIDEODRIVER asked
+    // for it): such a window would never be seen.
+    bool hasWindowSystem() const { return videoReady_; }
     void setTitle(std::string_view title) override;
     int frameWidth() const override { return viewWidth_; }
     int frameHeight() const override { return viewHeight_; }

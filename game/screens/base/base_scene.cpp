@@ -1,4 +1,6 @@
-#include "screens/base_scene.h"
+#include "screens/base/base_scene.h"
+
+#include "ui/images.h"
 
 #include <algorithm>
 
@@ -65,12 +67,7 @@ void BaseScene::createBackground() {
         back->setPosition(centre);
         addChild(back, -100);
     }
-    if (engine::RefPtr<engine::Sprite> pattern = engine::Sprite::create("local/kelv1_back1_0.png")) {
-        engine::TextureParams params;
-        params.minFilter = params.magFilter = engine::TextureFilter::Linear;
-        params.wrapS = params.wrapT = engine::TextureWrap::Repeat;
-        pattern->getTexture()->setTexParameters(params);
-        pattern->setTextureRect(engine::Rect(0, 0, visible.width, visible.height));
+    if (engine::RefPtr<engine::Sprite> pattern = createTiledSprite("local/kelv1_back1_0.png", visible)) {
         pattern->setPosition(centre);
         pattern->setOpacity(64);
         addChild(pattern, -99);
