@@ -6,9 +6,12 @@
 // timed), hands the quads of that frame to the baseline (not timed) and
 // times the baseline on them.
 //
-// Counters: ratio (engine time over baseline time, target <= 2), quads per
-// frame, bands in the pool, and heap allocations per frame, counted only
-// once every band number has been shown (a sweep over the whole map first).
+// Counters: ratio (engine time over the baseline's on the quads drawn and
+// culled, target <= 2) and ratio_to_drawn_only (over the drawn ones alone),
+// quads drawn and culled per frame, bands in the pool, and heap allocations
+// per frame (all frames, the frames of a swipe's touch events, and the
+// fling's own frames), counted only once every band number has been shown
+// (a sweep over the whole map first).
 // The atlases come from the build tree; run the asset generator first.
 
 #include <benchmark/benchmark.h>
@@ -39,7 +42,10 @@ constexpr int kWonLevels = 300;
 // and texture coordinates and six indices, into arrays reused every frame.
 class Baseline {
 public:
-    void takeQuads(const engine::DrawList& frame) {
+    // The quads drawn in `frame`, then as many again as it culled (copies of
+    // drawn ones): the engine transformed those too before it saw they were
+    // off the screen.
+    void takeQuads(const engine::DrawList& frame, bool withCulled) {
         _quads.clear();
         const auto vertices = frame.vertices();
         for (size_t i = 0; i + 3 < vertices.size(); i += 4) {
@@ -51,6 +57,10 @@ public:
                               vertices[i + 3].x - v0.x,
                               vertices[i + 3].y - v0.y,
                               {vertices[i], vertices[i + 1], vertices[i + 2], vertices[i + 3]}});
+        }
+        const size_t drawn = _quads.size();
+        for (int i = 0; withCulled && drawn > 0 && i < frame.culledCount(); ++i) {
+            _quads.push_back(_quads[size_t(i) % drawn]);
         }
         _vertices.reserve(_quads.size() * 4);
         _indices.reserve(_quads.size() * 6);
@@ -185,25 +195,35 @@ void BM_MapFlingFrame(benchmark::State& state) {
     }
 
     Baseline baseline;
-    double engineNs = 0, baselineNs = 0;
-    long frames = 0, quads = 0, allocations = 0;
+    double engineNs = 0, baselineNs = 0, drawnOnlyNs = 0;
+    long frames = 0, quads = 0, culled = 0, allocations = 0, inputFrames = 0, inputAllocations = 0;
     float lastY = m.columnY();
     for (auto _ : state) {
         keepFlinging(m);
+        const bool input = m.swiping();
         const long before = allocation_counter::count();
         const auto start = Clock::now();
         m.frame();
         engineNs += std::chrono::duration<double, std::nano>(Clock::now() - start).count();
-        allocations += allocation_counter::count() - before;
+        const long made = allocation_counter::count() - before;
+        allocations += made;
+        if (input) {
+            ++inputFrames;
+            inputAllocations += made;
+        }
 
-        baseline.takeQuads(m.stage.getDrawList());
         const float scroll = m.columnY() - lastY;
         lastY = m.columnY();
-        const auto baselineStart = Clock::now();
-        baseline.frame(scroll);
-        baselineNs += std::chrono::duration<double, std::nano>(Clock::now() - baselineStart).count();
+        for (bool withCulled : {true, false}) {
+            baseline.takeQuads(m.stage.getDrawList(), withCulled);
+            const auto baselineStart = Clock::now();
+            baseline.frame(scroll);
+            (withCulled ? baselineNs : drawnOnlyNs) +=
+                std::chrono::duration<double, std::nano>(Clock::now() - baselineStart).count();
+        }
         ++frames;
         quads += m.stage.getDrawList().quadCount();
+        culled += m.stage.getDrawList().culledCount();
     }
     if (frames == 0) {
         return;
@@ -211,7 +231,13 @@ void BM_MapFlingFrame(benchmark::State& state) {
     state.counters["engine_us"] = engineNs / double(frames) / 1000;
     state.counters["baseline_us"] = baselineNs / double(frames) / 1000;
     state.counters["ratio"] = engineNs / baselineNs;
+    state.counters["ratio_to_drawn_only"] = engineNs / drawnOnlyNs;
     state.counters["quads"] = double(quads) / double(frames);
+    state.counters["culled"] = double(culled) / double(frames);
+    state.counters["allocs_per_input_frame"] =
+        inputFrames ? double(inputAllocations) / double(inputFrames) : 0;
+    state.counters["allocs_per_fling_frame"] =
+        double(allocations - inputAllocations) / double(frames - inputFrames > 0 ? frames - inputFrames : 1);
     state.counters["bands"] = double(m.map->getBandPool().size());
     state.counters["allocs_per_frame"] = double(allocations) / double(frames);
 }

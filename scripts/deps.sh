@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the program and the tests need.
+# Installs the Debian packages the build, the program and the tests need
+# ("scripts/deps.sh web": also those of the browser build).
 # As root it runs apt-get; otherwise it prints the exact command and stops.
 set -euo pipefail
 
@@ -12,6 +13,10 @@ packages=(
   clang-14 libclang-rt-14-dev xvfb xauth
   xdotool x11-apps
 )
+if [ "${1:-}" = web ]; then
+  # The browser build (scripts/web.sh) and its test in a real browser.
+  packages+=(emscripten dpkg-dev tcl chromium python3)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

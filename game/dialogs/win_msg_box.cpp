@@ -152,7 +152,7 @@ void WinMsgBox::setState(GameResult result, float time, float best, int wins, in
     // The stored "no best yet" would read as a real time of 59:59.
     _lblBestValue->setString(best == kNoBestTime ? "--:--" : MyTimer::format(best));
 
-    const bool endless = Config::gameMode == 0;
+    const bool endless = !Config::isChallengeGame();
     for (engine::Node* node :
          {static_cast<engine::Node*>(_lblWinsCaption), static_cast<engine::Node*>(_lblWinsValue),
           static_cast<engine::Node*>(_lblTotalsCaption), static_cast<engine::Node*>(_lblTotalsValue),

@@ -125,7 +125,7 @@ private:
 };
 
 engine::RefPtr<engine::Scene> GameScene::createScene(int n) {
-    if (Config::gameMode != 0) {
+    if (Config::isChallengeGame()) {
         gLevel = std::clamp(n, 0, kLastLevel);
     } else {
         gDifficulty = std::clamp(n, 0, 2);
@@ -219,7 +219,7 @@ void GameScene::createHead() {
         _headCentre->addChild(group);
         return raw;
     };
-    const bool challenge = Config::gameMode != 0;
+    const bool challenge = Config::isChallengeGame();
     if (challenge) {
         engine::Node* group = newGroup();
         _lblLevel = addHeadLabel(group, "No.999");
@@ -302,7 +302,7 @@ void GameScene::createGameZone() {
 }
 
 void GameScene::newGame() {
-    if (Config::gameMode != 0) {
+    if (Config::isChallengeGame()) {
         if (_lblLevel) {
             char text[24];
             std::snprintf(text, sizeof text, "No.%u", static_cast<unsigned>(gLevel + 1));
@@ -337,7 +337,7 @@ engine::Button* GameScene::getModeBtn(int mode) const {
 
 void GameScene::onTimerTick(double seconds) {
     _lblClock->setString(MyTimer::format(seconds));
-    if (Config::gameMode == 1 && seconds > 4.5 && seconds < 5.5 && Config::gameSaveData.effectsOn) {
+    if (Config::isChallengeGame() && seconds > 4.5 && seconds < 5.5 && Config::gameSaveData.effectsOn) {
         _countDownSound->play();
     }
 }
@@ -353,7 +353,7 @@ void GameScene::onGameOver(GameResult result) {
     const bool won = result == WIN;
 
     Config::GameRecord record;
-    if (Config::gameMode != 0) {
+    if (Config::isChallengeGame()) {
         record = Config::recordChallengeGame(won, _lastTime);
     } else {
         record = Config::recordEndlessGame(won, _lastTime);
@@ -385,12 +385,12 @@ void GameScene::showResult() {
     const bool won = _lastResult == WIN;
     result->setState(_lastResult, _lastTime, _lastBest, Config::gameSaveData.wins[difficulty],
                      Config::gameSaveData.games[difficulty], _isNewRecord);
-    if (Config::gameMode != 0) {
+    if (Config::isChallengeGame()) {
         // After the last level the next button replays it: there is no level after it.
         const bool next = won && gLevel < kLastLevel;
         result->getAgainButton()->setTitleText(Config::getText(next ? "STR_NEXT" : "STR_AGAIN"));
         result->_againCallback = [this, next] {
-            if (Config::gameMode == 1 && next) {
+            if (Config::isChallengeGame() && next) {
                 ++gLevel;
             }
             newGame();

@@ -3,15 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "minefield/cell_geometry.h"
 #include "minefield/game_cell.h"
 #include "minefield/game_sheet.h"
 #include "minefield/game_zone.h"
-
-namespace {
-
-constexpr float kCellUnits = 64.0f;
-
-}  // namespace
 
 int CellLayer::marginCells() {
     // Explosions keep their own size inside a cell (the layer's units), so
@@ -44,8 +39,7 @@ void CellLayer::visit(engine::DrawList& list, const engine::Mat4& parentToWorld,
         for (int y = 0; y < _sheet->_rows; ++y) {
             const bool rowSeen = float(y) >= firstY && float(y) <= lastY;
             for (int x = 0; x < _sheet->_cols; ++x) {
-                _sheet->_cells[size_t(y * kBoardStride + x)]->setVisible(rowSeen && float(x) >= firstX &&
-                                                                         float(x) <= lastX);
+                _sheet->getCell(x, y)->setVisible(rowSeen && float(x) >= firstX && float(x) <= lastX);
             }
         }
     }

@@ -6,12 +6,11 @@
 
 #include "config/config.h"
 #include "engine/actions.h"
+#include "minefield/cell_geometry.h"
 
 float GameCell::_cellScale = 0.0f;
 
 namespace {
-
-constexpr float kCellUnits = 64.0f;
 
 // Frame names as strings made once, so that changing a cell's state (up to
 // 900 of them during a loss reveal) allocates no text.

@@ -10,6 +10,7 @@
 #include "config/config.h"
 #include "engine/actions.h"
 #include "engine/random.h"
+#include "minefield/cell_geometry.h"
 #include "minefield/cell_layer.h"
 #include "minefield/game_zone.h"
 
@@ -18,8 +19,6 @@ float GameSheet::_revealDelay = 0.0f;
 
 namespace {
 
-constexpr float kCellUnits = 64.0f;
-constexpr float kBorder = 10.0f;
 constexpr float kOpenStagger = 0.006f;
 constexpr float kRevealStart = 0.64f;
 constexpr float kRevealMineStagger = 0.032f;
@@ -66,16 +65,17 @@ void GameSheet::initCells(int cols, int rows, int mines) {
     assertPara(cols, rows, mines);
     _cols = cols;
     _rows = rows;
-    setContentSize({2 * kBorder + kCellUnits * float(cols), 2 * kBorder + kCellUnits * float(rows)});
+    setContentSize(
+        {2 * kSheetBorder + kCellUnits * float(cols), 2 * kSheetBorder + kCellUnits * float(rows)});
     // The current game decides the deal: the level's fixed board in the
     // challenge mode, a fresh random one in the endless mode.
-    _board.deal(cols, rows, mines, Config::gameMode != 0 ? Deal::challenge(gLevel) : Deal::endless());
+    _board.deal(cols, rows, mines, Config::isChallengeGame() ? Deal::challenge(gLevel) : Deal::endless());
 
     removeAllChildren();
     _cellList.clear();
     _cells.fill(nullptr);
     engine::RefPtr<CellLayer> layer = CellLayer::create(this);
-    layer->setPosition(kBorder, kBorder);
+    layer->setPosition(kSheetBorder, kSheetBorder);
     _cellLayer = layer.get();
     addChild(std::move(layer));
     for (int y = 0; y < rows; ++y) {

@@ -3,13 +3,12 @@
 #include <cmath>
 
 #include "engine/stage.h"
+#include "minefield/cell_geometry.h"
 #include "minefield/game_sheet.h"
 #include "minefield/game_zone.h"
 
 namespace {
 
-constexpr float kCellUnits = 64.0f;
-constexpr float kBorder = 10.0f;
 constexpr float kHoldTime = 0.4f;
 // A finger that moves more than 16 units (squared: 256) scrolls.
 constexpr float kDragThresholdSquared = 256.0f;
@@ -213,8 +212,8 @@ void GameSheet::adjustScaleRange() {
         return;
     }
     const engine::Size zone = _zone->getContentSize();
-    const float width = 2 * kBorder + kCellUnits * float(_cols);
-    const float height = 2 * kBorder + kCellUnits * float(_rows);
+    const float width = 2 * kSheetBorder + kCellUnits * float(_cols);
+    const float height = 2 * kSheetBorder + kCellUnits * float(_rows);
     _minScale = std::min(zone.width / (width + 1), zone.height / (height + 1));
 }
 
@@ -240,8 +239,8 @@ void GameSheet::adjustSize(int cols, int rows) {
     if (!_zone) {
         return;
     }
-    const engine::Size size((2 * kBorder + kCellUnits * float(cols)) * getScaleX(),
-                            (2 * kBorder + kCellUnits * float(rows)) * getScaleY());
+    const engine::Size size((2 * kSheetBorder + kCellUnits * float(cols)) * getScaleX(),
+                            (2 * kSheetBorder + kCellUnits * float(rows)) * getScaleY());
     const engine::Size zone = _zone->getContentSize();
     const engine::Size inner(std::max(size.width, zone.width), std::max(size.height, zone.height));
     _zone->setInnerSize(inner);

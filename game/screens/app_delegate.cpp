@@ -70,6 +70,13 @@ bool AppDelegate::applicationDidFinishLaunching() {
         return false;
     }
     stage.runWithScene(first);
+    // The sky also fills the bars around the game in a window of another shape.
+    // The load may end after this application: ask for the running one then.
+    engine::TextureCache::shared().addImageAsync(BaseScene::kSkyImage, [](engine::Texture* sky) {
+        if (engine::Application* app = engine::Application::getInstance(); app && sky) {
+            app->setBackdrop(engine::RefPtr<engine::Texture>(sky));
+        }
+    });
     return true;
 }
 

@@ -106,13 +106,12 @@ void SwitchBtn::setState(bool on, bool animated) {
     _state = on;
     const engine::Vec2 knobAt(on ? _onX : _offX, getContentSize().height / 2);
     const engine::Color3B colour = on ? _onColor : _offColor;
+    _knob->stopAllActions();
     if (!animated) {
-        _knob->stopAllActions();
         _knob->setPosition(knobAt);
         _track->setColor(colour);
         return;
     }
-    _knob->stopAllActions();
     stopAllActions();
     _knob->runAction(engine::MoveTo::create(kSlideSeconds, knobAt));
     _track->runAction(
@@ -161,8 +160,9 @@ void SwitchBtn::bindTouchEvent() {
             _isTap = false;
         }
         // The knob follows the finger where it meets the switch's plane, so
-        // that it also keeps under the finger while the switch is turned in 3D.
-        engine::Vec3 at;
+        // that it also keeps under the finger while the switch is turned in 3D
+        // (seen edge-on, the knob stays where it is).
+        engine::Vec3 at(_knob->getPositionX(), 0, 0);
         const engine::Size size = getContentSize();
         isScreenPointInRect(touch->getLocation(), this, engine::Rect(0, 0, size.width, size.height), &at);
         setBtnPosition(at.x);

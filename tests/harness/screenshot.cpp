@@ -1,6 +1,9 @@
 #include "harness/screenshot.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -36,4 +39,15 @@ bool takeScreenshot(const Harness& harness, const std::string& path, engine::Ima
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
                                      std::istreambuf_iterator<char>());
     return engine::currentPlatform().images->decode(bytes, image, error);
+}
+
+engine::Image shootForReview(Harness& harness, const std::string& folder, const std::string& name) {
+    harness.step();
+    std::filesystem::create_directories(folder);
+    engine::Image image;
+    std::string error;
+    if (!takeScreenshot(harness, folder + "/" + name, image, error)) {
+        ADD_FAILURE() << error;
+    }
+    return image;
 }

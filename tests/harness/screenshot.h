@@ -17,3 +17,8 @@ void useHeadlessScreenshots();
 // `image`. False, with the reason in `error`, when either step fails.
 bool takeScreenshot(const Harness& harness, const std::string& path, engine::Image& image,
                     std::string& error);
+
+// For pictures kept for review: lets one frame pass, writes it to
+// `folder`/`name` (making the folder) and reads it back. A failure counts as
+// a test failure and gives an empty image.
+engine::Image shootForReview(Harness& harness, const std::string& folder, const std::string& name);

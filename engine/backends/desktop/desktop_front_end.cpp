@@ -8,6 +8,8 @@
 
 #include "backends/offscreen_renderer.h"
 #include "backends/sdl_draw_list_renderer.h"
+#include "backends/window_size.h"
+#include "engine/detached.h"
 #include "engine/log.h"
 #include "engine/stage.h"
 
@@ -61,6 +63,9 @@ DesktopFrontEnd::DesktopFrontEnd(DesktopOptions options) : options_(options) {
 }
 
 DesktopFrontEnd::~DesktopFrontEnd() {
+    if (unsavedSize_) {
+        saveWindowSize(*unsavedSize_);  // the program is ending: no frame to keep smooth
+    }
     drawer_.reset();
     if (renderer_ != nullptr) {
         SDL_DestroyRenderer(renderer_);
@@ -81,9 +86,9 @@ bool DesktopFrontEnd::createView(std::string_view title, float width, float heig
         setTitle(title);
         return true;
     }
-    const float zoom = options_.scale.value_or(frameZoom);
-    const int w = std::max(1, static_cast<int>(std::lround(width * zoom)));
-    const int h = std::max(1, static_cast<int>(std::lround(height * zoom)));
+    const WindowSize size = initialSize(width, height, frameZoom);
+    const int w = size.width;
+    const int h = size.height;
     Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE;
     if (options_.fullscreen) {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -110,11 +115,61 @@ bool DesktopFrontEnd::createView(std::string_view title, float width, float heig
         return false;
     }
     drawer_ = std::make_unique<SdlDrawListRenderer>(renderer_);
-    aspect_ = static_cast<float>(w) / static_cast<float>(h);
+    aspect_ = width / height;
     updateSizes();
     logf("window %d x %d (game %d x %d pixels), %s renderer", w, h, viewWidth_, viewHeight_,
          rendererName().c_str());
     return true;
+}
+
+WindowSize DesktopFrontEnd::initialSize(float width, float height, float frameZoom) const {
+    auto zoomed = [&](float zoom) {
+        return WindowSize{std::max(1, static_cast<int>(std::lround(width * zoom))),
+                          std::max(1, static_cast<int>(std::lround(height * zoom)))};
+    };
+    if (options_.scale) {
+        return zoomed(*options_.scale);
+    }
+    SDL_Rect bounds;
+    if (SDL_GetDisplayUsableBounds(0, &bounds) != 0) {
+        return loadWindowSize({}).value_or(zoomed(frameZoom));
+    }
+    const WindowSize usable{bounds.w, bounds.h};
+    return loadWindowSize(usable).value_or(zoomed(chooseWindowZoom(width, height, usable)));
+}
+
+void DesktopFrontEnd::toggleFullscreen() {
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+        logf("full screen cannot be switched: %s", SDL_GetError());
+    }
+}
+
+void DesktopFrontEnd::noteWindowSize() {
+    if ((SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED)) != 0) {
+        return;  // the size to come back to is the one of the plain window
+    }
+    WindowSize size;
+    SDL_GetWindowSize(window_, &size.width, &size.height);
+    unsavedSize_ = size;
+    sizeChangedAt_ = now();
+}
+
+void DesktopFrontEnd::saveSettledWindowSize() {
+    // A drag resizes many times; the size is kept once it has rested.
+    constexpr double kSettleSeconds = 0.5;
+    if (!unsavedSize_ || now() - sizeChangedAt_ < kSettleSeconds) {
+        return;
+    }
+    const WindowSize size = *unsavedSize_;
+    unsavedSize_.reset();
+    runDetached([size] { saveWindowSize(size); });
+}
+
+void DesktopFrontEnd::setBackdrop(RefPtr<Texture> texture) {
+    if (drawer_ != nullptr) {
+        drawer_->setBackdrop(std::move(texture));
+    }
 }
 
 void DesktopFrontEnd::setTitle(std::string_view title) {
@@ -153,7 +208,29 @@ void DesktopFrontEnd::updateSizes() {
     input_.setSizes(windowW, windowH, drawableW, drawableH, viewX_, viewY_);
 }
 
+bool DesktopFrontEnd::isFullscreenKey(const SDL_Event& event) {
+    if (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP) {
+        return false;
+    }
+    const SDL_Keycode key = event.key.keysym.sym;
+    const bool altEnter =
+        (key == SDLK_RETURN || key == SDLK_KP_ENTER) && (event.key.keysym.mod & KMOD_ALT) != 0;
+    return key == SDLK_F11 || altEnter;
+}
+
 void DesktopFrontEnd::handle(const SDL_Event& event, Stage& stage, FrontEndEvents& changes) {
+    // The window's own keys: the game hears neither half of them (Alt+Enter
+    // would otherwise also be the game's Return).
+    if (window_ != nullptr && isFullscreenKey(event)) {
+        if (event.type == SDL_KEYDOWN && event.key.repeat == 0) {
+            toggleFullscreen();
+        }
+        return;
+    }
+    if (window_ != nullptr && event.type == SDL_WINDOWEVENT &&
+        event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        noteWindowSize();
+    }
     mapped_.clear();
     if (!input_.map(event, mapped_, changes)) {
         return;
@@ -177,6 +254,7 @@ FrontEndEvents DesktopFrontEnd::pollEvents(Stage& stage, double waitSeconds) {
     while (SDL_PollEvent(&event) != 0) {
         handle(event, stage, changes);
     }
+    saveSettledWindowSize();
     return changes;
 }
 

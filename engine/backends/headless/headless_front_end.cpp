@@ -10,21 +10,21 @@
 namespace engine {
 
 HeadlessFrontEnd::HeadlessFrontEnd(std::optional<float> scale, bool paceInRealTime)
-    : scale_(scale),
-      paceInRealTime_(paceInRealTime),
-      installedClock_(clock_),
-      start_(clock_.wallTime().toSeconds()) {}
+    : _scale(scale),
+      _paceInRealTime(paceInRealTime),
+      _installedClock(_clock),
+      _start(_clock.wallTime().toSeconds()) {}
 
 HeadlessFrontEnd::~HeadlessFrontEnd() = default;
 
 bool HeadlessFrontEnd::createView(std::string_view title, float width, float height, float frameZoom) {
-    const float zoom = scale_.value_or(frameZoom);
+    const float zoom = _scale.value_or(frameZoom);
     const int w = std::max(1, static_cast<int>(std::lround(width * zoom)));
     const int h = std::max(1, static_cast<int>(std::lround(height * zoom)));
-    title_ = title;
+    _title = title;
     std::string whyNot;
-    target_ = OffscreenRenderer::create(OffscreenRenderer::Kind::Software, w, h, whyNot);
-    if (target_ == nullptr) {
+    _target = OffscreenRenderer::create(OffscreenRenderer::Kind::Software, w, h, whyNot);
+    if (_target == nullptr) {
         logf("the offscreen frame of %d x %d pixels cannot be made: %s", w, h, whyNot.c_str());
         return false;
     }
@@ -40,31 +40,31 @@ FrontEndEvents HeadlessFrontEnd::pollEvents(Stage&, double waitSeconds) {
 }
 
 void HeadlessFrontEnd::present(const DrawList& frame) {
-    if (target_ != nullptr) {
-        target_->render(frame);
-        target_->finish();
+    if (_target != nullptr) {
+        _target->render(frame);
+        _target->finish();
     }
 }
 
 bool HeadlessFrontEnd::saveScreenshot(const std::string& path) {
-    if (target_ == nullptr) {
+    if (_target == nullptr) {
         log("no frame to save: the offscreen view was never made");
         return false;
     }
-    return target_->savePng(path);
+    return _target->savePng(path);
 }
 
 double HeadlessFrontEnd::now() const {
-    return clock_.wallTime().toSeconds() - start_;
+    return _clock.wallTime().toSeconds() - _start;
 }
 
 void HeadlessFrontEnd::waitUntil(double time) {
     const double ahead = time - now();
     if (ahead > 0) {
-        if (paceInRealTime_) {
+        if (_paceInRealTime) {
             std::this_thread::sleep_for(std::chrono::duration<double>(ahead));
         }
-        clock_.advance(ahead);
+        _clock.advance(ahead);
     }
 }
 

@@ -39,18 +39,18 @@ CharSetPtr charSetOf(std::string_view utf8) {
 // the program (the answer is all we keep).
 class FontconfigSession {
 public:
-    FontconfigSession() : ok_(FcInit() == FcTrue) {}
+    FontconfigSession() : _ok(FcInit() == FcTrue) {}
     ~FontconfigSession() {
-        if (ok_) {
+        if (_ok) {
             FcFini();
         }
     }
     FontconfigSession(const FontconfigSession&) = delete;
     FontconfigSession& operator=(const FontconfigSession&) = delete;
-    bool ok() const { return ok_; }
+    bool ok() const { return _ok; }
 
 private:
-    bool ok_;
+    bool _ok;
 };
 
 std::optional<FontFace> lookUp(std::string_view family, std::string_view mustCover) {

@@ -46,75 +46,75 @@ bool savePngFile(SDL_Surface* surface, const std::string& path) {
 std::unique_ptr<OffscreenRenderer> OffscreenRenderer::create(Kind kind, int width, int height,
                                                              std::string& whyNot) {
     std::unique_ptr<OffscreenRenderer> r(new OffscreenRenderer());
-    r->width_ = width;
-    r->height_ = height;
+    r->_width = width;
+    r->_height = height;
     if (kind == Kind::Software) {
-        r->surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
-        if (r->surface_ != nullptr) {
-            r->renderer_ = SDL_CreateSoftwareRenderer(r->surface_);
+        r->_surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+        if (r->_surface != nullptr) {
+            r->_renderer = SDL_CreateSoftwareRenderer(r->_surface);
         }
     } else {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             whyNot = std::string("no display: ") + SDL_GetError();
             return nullptr;
         }
-        r->videoInitialised_ = true;
-        r->window_ =
+        r->_videoInitialised = true;
+        r->_window =
             SDL_CreateWindow("offscreen", 0, 0, width, height, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
-        if (r->window_ != nullptr) {
-            r->renderer_ = createRendererByName(r->window_, "opengl", false);
+        if (r->_window != nullptr) {
+            r->_renderer = createRendererByName(r->_window, "opengl", false);
         }
     }
-    if (r->renderer_ == nullptr) {
+    if (r->_renderer == nullptr) {
         whyNot = std::string("no renderer: ") + SDL_GetError();
         return nullptr;
     }
-    r->drawer_ = std::make_unique<SdlDrawListRenderer>(r->renderer_);
+    r->_drawer = std::make_unique<SdlDrawListRenderer>(r->_renderer);
     return r;
 }
 
 OffscreenRenderer::~OffscreenRenderer() {
-    drawer_.reset();
-    if (renderer_ != nullptr) {
-        SDL_DestroyRenderer(renderer_);
+    _drawer.reset();
+    if (_renderer != nullptr) {
+        SDL_DestroyRenderer(_renderer);
     }
-    if (window_ != nullptr) {
-        SDL_DestroyWindow(window_);
+    if (_window != nullptr) {
+        SDL_DestroyWindow(_window);
     }
-    if (surface_ != nullptr) {
-        SDL_FreeSurface(surface_);
+    if (_surface != nullptr) {
+        SDL_FreeSurface(_surface);
     }
-    if (videoInitialised_) {
+    if (_videoInitialised) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 }
 
 std::string OffscreenRenderer::name() const {
     SDL_RendererInfo info;
-    return SDL_GetRendererInfo(renderer_, &info) == 0 ? info.name : "";
+    return SDL_GetRendererInfo(_renderer, &info) == 0 ? info.name : "";
 }
 
 int OffscreenRenderer::render(const DrawList& frame) {
-    return drawer_->render(frame);
+    return _drawer->render(frame);
 }
 
 void OffscreenRenderer::finish() {
-    SDL_RenderFlush(renderer_);
-    if (surface_ == nullptr) {
+    SDL_RenderFlush(_renderer);
+    if (_surface == nullptr) {
         // Reading a pixel back waits for the GPU (or llvmpipe) to finish.
         Uint32 one = 0;
         const SDL_Rect rect{0, 0, 1, 1};
-        SDL_RenderReadPixels(renderer_, &rect, SDL_PIXELFORMAT_RGBA32, &one, 4);
+        SDL_RenderReadPixels(_renderer, &rect, SDL_PIXELFORMAT_RGBA32, &one, 4);
     }
 }
 
 SDL_Surface* OffscreenRenderer::readBack() {
     finish();
-    return surface_ != nullptr ? surface_ : readRendererPixels(renderer_, width_, height_);
+    return _surface != nullptr ? _surface : readRendererPixels(_renderer, _width, _height);
 }
 
 uint32_t OffscreenRenderer::pixel(int x, int y) {
-    if (x < 0 || y < 0 || x >= width_ || y >= height_) {
+    if (x < 0 || y < 0 || x >= _width || y >= _height) {
         return 0;
     }
     SDL_Surface* pixels = readBack();
@@ -125,7 +125,7 @@ uint32_t OffscreenRenderer::pixel(int x, int y) {
                     static_cast<ptrdiff_t>(x) * 4;
     const uint32_t rgba =
         (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
-    if (pixels != surface_) {
+    if (pixels != _surface) {
         SDL_FreeSurface(pixels);
     }
     return rgba;
@@ -137,7 +137,7 @@ bool OffscreenRenderer::savePng(const std::string& path) {
         return false;
     }
     const bool ok = savePngFile(pixels, path);
-    if (pixels != surface_) {
+    if (pixels != _surface) {
         SDL_FreeSurface(pixels);
     }
     return ok;

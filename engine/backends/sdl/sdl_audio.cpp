@@ -12,7 +12,7 @@
 
 namespace engine {
 
-std::atomic<SdlAudio*> SdlAudio::active_{nullptr};
+std::atomic<SdlAudio*> SdlAudio::_active{nullptr};
 
 namespace {
 
@@ -71,8 +71,8 @@ SdlAudio::~SdlAudio() {
 }
 
 bool SdlAudio::open() {
-    std::unique_lock life(lifecycle_);
-    if (active_.load() != nullptr) {
+    std::unique_lock life(_lifecycle);
+    if (_active.load() != nullptr) {
         log("no sound: another SDL_mixer backend has the audio device");
         return false;
     }
@@ -90,16 +90,16 @@ bool SdlAudio::open() {
         return false;
     }
     Mix_AllocateChannels(kChannels);
-    active_.store(this);
+    _active.store(this);
     Mix_ChannelFinished(&SdlAudio::onChannelFinished);
-    open_ = true;
+    _open = true;
     return true;
 }
 
 void SdlAudio::onChannelFinished(int channel) {
-    SdlAudio* self = active_.load();
+    SdlAudio* self = _active.load();
     if (self != nullptr && channel >= 0 && channel < kChannels) {
-        self->channelIds_[static_cast<size_t>(channel)].store(0);
+        self->_channelIds[static_cast<size_t>(channel)].store(0);
     }
 }
 
@@ -108,8 +108,8 @@ Mix_Chunk* SdlAudio::chunkFor(const std::string& path, float pitch) {
     std::snprintf(pitchKey, sizeof pitchKey, "#%.3f", static_cast<double>(pitch));
     const std::string key = path + pitchKey;
     {
-        std::lock_guard lock(mutex_);
-        if (auto it = chunks_.find(key); it != chunks_.end()) {
+        std::lock_guard lock(_mutex);
+        if (auto it = _chunks.find(key); it != _chunks.end()) {
             return it->second;
         }
     }
@@ -121,15 +121,15 @@ Mix_Chunk* SdlAudio::chunkFor(const std::string& path, float pitch) {
     } else if (Mix_Chunk* plain = chunkFor(path, 1.0f)) {
         made = resampled(plain, pitch);
     }
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(_mutex);
     if (made == nullptr) {
-        if (!reported_[path]) {
-            reported_[path] = true;
+        if (!_reported[path]) {
+            _reported[path] = true;
             logf("sound %s cannot be played: %s", path.c_str(), Mix_GetError());
         }
         return nullptr;
     }
-    auto [it, inserted] = chunks_.emplace(key, made);
+    auto [it, inserted] = _chunks.emplace(key, made);
     if (!inserted) {
         Mix_FreeChunk(made);  // another thread decoded the same sound meanwhile
     }
@@ -137,19 +137,19 @@ Mix_Chunk* SdlAudio::chunkFor(const std::string& path, float pitch) {
 }
 
 void SdlAudio::applyChannelVolume(int channel) {
-    Mix_Volume(channel, mixerVolume(channelGains_[static_cast<size_t>(channel)] * effectsVolume_));
+    Mix_Volume(channel, mixerVolume(_channelGains[static_cast<size_t>(channel)] * _effectsVolume));
 }
 
 unsigned SdlAudio::playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) {
-    std::shared_lock life(lifecycle_);
-    if (!open_ || !(pitch > 0.0f)) {
+    std::shared_lock life(_lifecycle);
+    if (!_open || !(pitch > 0.0f)) {
         return 0;
     }
     Mix_Chunk* chunk = chunkFor(path, std::clamp(pitch, 0.25f, 4.0f));
     if (chunk == nullptr) {
         return 0;
     }
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(_mutex);
     const int channel = Mix_GroupAvailable(-1);
     if (channel < 0 || channel >= kChannels) {
         return 0;  // every channel is busy: the effect is dropped
@@ -158,39 +158,39 @@ unsigned SdlAudio::playEffect(const std::string& path, bool loop, float pitch, f
     const auto left = static_cast<Uint8>(std::lround(255 * std::min(1.0f, 1.0f - pan)));
     const auto right = static_cast<Uint8>(std::lround(255 * std::min(1.0f, 1.0f + pan)));
     Mix_SetPanning(channel, left, right);
-    channelGains_[static_cast<size_t>(channel)] = std::clamp(gain, 0.0f, 1.0f);
+    _channelGains[static_cast<size_t>(channel)] = std::clamp(gain, 0.0f, 1.0f);
     applyChannelVolume(channel);
-    const unsigned id = nextId_++;
-    channelIds_[static_cast<size_t>(channel)].store(id);
+    const unsigned id = _nextId++;
+    _channelIds[static_cast<size_t>(channel)].store(id);
     if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) != channel) {
-        channelIds_[static_cast<size_t>(channel)].store(0);
+        _channelIds[static_cast<size_t>(channel)].store(0);
         return 0;
     }
     return id;
 }
 
 void SdlAudio::stopEffect(unsigned id) {
-    std::shared_lock life(lifecycle_);
-    std::lock_guard lock(mutex_);
-    if (!open_ || id == 0) {
+    std::shared_lock life(_lifecycle);
+    std::lock_guard lock(_mutex);
+    if (!_open || id == 0) {
         return;
     }
     for (int c = 0; c < kChannels; ++c) {
-        if (channelIds_[static_cast<size_t>(c)].load() == id) {
+        if (_channelIds[static_cast<size_t>(c)].load() == id) {
             Mix_HaltChannel(c);
-            channelIds_[static_cast<size_t>(c)].store(0);
+            _channelIds[static_cast<size_t>(c)].store(0);
         }
     }
 }
 
 bool SdlAudio::isEffectPlaying(unsigned id) {
-    std::shared_lock life(lifecycle_);
-    std::lock_guard lock(mutex_);
-    if (!open_ || id == 0) {
+    std::shared_lock life(_lifecycle);
+    std::lock_guard lock(_mutex);
+    if (!_open || id == 0) {
         return false;
     }
     for (int c = 0; c < kChannels; ++c) {
-        if (channelIds_[static_cast<size_t>(c)].load() == id) {
+        if (_channelIds[static_cast<size_t>(c)].load() == id) {
             return Mix_Playing(c) != 0;
         }
     }
@@ -198,18 +198,18 @@ bool SdlAudio::isEffectPlaying(unsigned id) {
 }
 
 void SdlAudio::stopAllEffects() {
-    std::shared_lock life(lifecycle_);
-    std::lock_guard lock(mutex_);
-    if (open_) {
+    std::shared_lock life(_lifecycle);
+    std::lock_guard lock(_mutex);
+    if (_open) {
         Mix_HaltChannel(-1);
     }
 }
 
 void SdlAudio::setEffectsVolume(float volume) {
-    std::shared_lock life(lifecycle_);
-    std::lock_guard lock(mutex_);
-    effectsVolume_ = std::clamp(volume, 0.0f, 1.0f);
-    if (open_) {
+    std::shared_lock life(_lifecycle);
+    std::lock_guard lock(_mutex);
+    _effectsVolume = std::clamp(volume, 0.0f, 1.0f);
+    if (_open) {
         for (int c = 0; c < kChannels; ++c) {
             applyChannelVolume(c);
         }
@@ -217,80 +217,80 @@ void SdlAudio::setEffectsVolume(float volume) {
 }
 
 void SdlAudio::playMusic(const std::string& path, bool loop) {
-    std::shared_lock life(lifecycle_);
-    std::lock_guard lock(mutex_);
-    if (!open_) {
+    std::shared_lock life(_lifecycle);
+    std::lock_guard lock(_mutex);
+    if (!_open) {
         return;
     }
     Mix_HaltMusic();
-    if (music_ != nullptr) {
-        Mix_FreeMusic(music_);
-        music_ = nullptr;
+    if (_music != nullptr) {
+        Mix_FreeMusic(_music);
+        _music = nullptr;
     }
-    music_ = Mix_LoadMUS(path.c_str());
-    if (music_ == nullptr || Mix_PlayMusic(music_, loop ? -1 : 1) != 0) {
+    _music = Mix_LoadMUS(path.c_str());
+    if (_music == nullptr || Mix_PlayMusic(_music, loop ? -1 : 1) != 0) {
         logf("music %s cannot be played: %s", path.c_str(), Mix_GetError());
     }
 }
 
 void SdlAudio::stopMusic() {
-    std::shared_lock life(lifecycle_);
-    std::lock_guard lock(mutex_);
-    if (open_) {
+    std::shared_lock life(_lifecycle);
+    std::lock_guard lock(_mutex);
+    if (_open) {
         Mix_HaltMusic();
     }
 }
 
 void SdlAudio::pauseMusic() {
-    std::shared_lock life(lifecycle_);
-    std::lock_guard lock(mutex_);
-    if (open_) {
+    std::shared_lock life(_lifecycle);
+    std::lock_guard lock(_mutex);
+    if (_open) {
         Mix_PauseMusic();
     }
 }
 
 void SdlAudio::resumeMusic() {
-    std::shared_lock life(lifecycle_);
-    std::lock_guard lock(mutex_);
-    if (open_) {
+    std::shared_lock life(_lifecycle);
+    std::lock_guard lock(_mutex);
+    if (_open) {
         Mix_ResumeMusic();
     }
 }
 
 bool SdlAudio::isMusicPlaying() {
-    std::shared_lock life(lifecycle_);
-    std::lock_guard lock(mutex_);
-    return open_ && Mix_PlayingMusic() != 0 && Mix_PausedMusic() == 0;
+    std::shared_lock life(_lifecycle);
+    std::lock_guard lock(_mutex);
+    return _open && Mix_PlayingMusic() != 0 && Mix_PausedMusic() == 0;
 }
 
 void SdlAudio::setMusicVolume(float volume) {
-    std::shared_lock life(lifecycle_);
-    std::lock_guard lock(mutex_);
-    if (open_) {
+    std::shared_lock life(_lifecycle);
+    std::lock_guard lock(_mutex);
+    if (_open) {
         Mix_VolumeMusic(mixerVolume(std::clamp(volume, 0.0f, 1.0f)));
     }
 }
 
 void SdlAudio::shutdown() {
     // Exclusive: waits for calls under way (an effect being decoded, say).
-    std::unique_lock life(lifecycle_);
-    std::lock_guard lock(mutex_);
-    if (!open_) {
+    std::unique_lock life(_lifecycle);
+    std::lock_guard lock(_mutex);
+    if (!_open) {
         return;
     }
-    open_ = false;
+    _open = false;
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
     Mix_ChannelFinished(nullptr);
     SdlAudio* self = this;
-    active_.compare_exchange_strong(self, nullptr);
-    for (auto& [key, chunk] : chunks_) {
+    _active.compare_exchange_strong(self, nullptr);
+    for (auto& [key, chunk] : _chunks) {
         Mix_FreeChunk(chunk);
     }
-    chunks_.clear();
-    if (music_ != nullptr) {
-        Mix_FreeMusic(music_);
-        music_ = nullptr;
+    _chunks.clear();
+    if (_music != nullptr) {
+        Mix_FreeMusic(_music);
+        _music = nullptr;
     }
     Mix_CloseAudio();
     Mix_Quit();

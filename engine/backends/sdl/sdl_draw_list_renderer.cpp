@@ -77,12 +77,28 @@ SDL_Texture* SdlDrawListRenderer::textureFor(const Texture& texture) {
     return cached->texture;
 }
 
+void SdlDrawListRenderer::drawBackdrop(const Texture& texture) {
+    SDL_Texture* image = textureFor(texture);
+    if (image == nullptr) {
+        return;
+    }
+    SDL_Rect viewport;
+    SDL_RenderGetViewport(renderer_, &viewport);
+    SDL_RenderSetViewport(renderer_, nullptr);
+    SDL_SetTextureScaleMode(image, SDL_ScaleModeLinear);
+    SDL_RenderCopy(renderer_, image, nullptr, nullptr);
+    SDL_RenderSetViewport(renderer_, &viewport);
+}
+
 int SdlDrawListRenderer::render(const DrawList& frame, unsigned char clearR, unsigned char clearG,
                                 unsigned char clearB) {
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, clearR, clearG, clearB, 255);
     SDL_RenderClear(renderer_);
+    if (backdrop_) {
+        drawBackdrop(*backdrop_);
+    }
     // Untextured triangles blend by the renderer's draw mode, textured ones by
     // their texture's: both straight alpha.
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);

@@ -33,12 +33,12 @@ std::shared_ptr<SdlTextRasterizer> SdlTextRasterizer::create() {
     return rasterizer;
 }
 
-SdlTextRasterizer::SdlTextRasterizer(FontFace defaultFace) : defaultFace_(std::move(defaultFace)) {
+SdlTextRasterizer::SdlTextRasterizer(FontFace defaultFace) : _defaultFace(std::move(defaultFace)) {
     TTF_Init();
 }
 
 SdlTextRasterizer::~SdlTextRasterizer() {
-    for (auto& [key, font] : open_) {
+    for (auto& [key, font] : _open) {
         TTF_CloseFont(font);
     }
     TTF_Quit();
@@ -46,8 +46,8 @@ SdlTextRasterizer::~SdlTextRasterizer() {
 
 _TTF_Font* SdlTextRasterizer::openFace(const FontFace& face, int pixels) {
     const std::string key = face.file + '#' + std::to_string(face.index) + '#' + std::to_string(pixels);
-    auto it = open_.find(key);
-    if (it != open_.end()) {
+    auto it = _open.find(key);
+    if (it != _open.end()) {
         return it->second;
     }
     TTF_Font* font = TTF_OpenFontIndex(face.file.c_str(), pixels, face.index);
@@ -56,7 +56,7 @@ _TTF_Font* SdlTextRasterizer::openFace(const FontFace& face, int pixels) {
         // metrics must not depend on where the text is drawn.
         TTF_SetFontKerning(font, 1);
         TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
-        open_.emplace(key, font);
+        _open.emplace(key, font);
     }
     return font;
 }
@@ -64,25 +64,25 @@ _TTF_Font* SdlTextRasterizer::openFace(const FontFace& face, int pixels) {
 _TTF_Font* SdlTextRasterizer::open(std::string_view font, float size) {
     const int pixels = pixelSize(size);
     if (font.empty()) {
-        return openFace(defaultFace_, pixels);
+        return openFace(_defaultFace, pixels);
     }
-    auto known = resolved_.find(font);
-    if (known == resolved_.end()) {
+    auto known = _resolved.find(font);
+    if (known == _resolved.end()) {
         FontFace face;
         if (font.find('/') != std::string_view::npos) {
             face.file = std::string(font);
         } else if (auto found = findFontFace(font, "A")) {
             face = *found;
         }
-        known = resolved_.emplace(std::string(font), face).first;
+        known = _resolved.emplace(std::string(font), face).first;
     }
     TTF_Font* ttf = known->second.file.empty() ? nullptr : openFace(known->second, pixels);
     if (ttf == nullptr) {
-        if (reportedMissing_.emplace(font).second) {
+        if (_reportedMissing.emplace(font).second) {
             logf("font \"%.*s\" cannot be opened; using the default font %s", static_cast<int>(font.size()),
-                 font.data(), defaultFace_.file.c_str());
+                 font.data(), _defaultFace.file.c_str());
         }
-        return openFace(defaultFace_, pixels);
+        return openFace(_defaultFace, pixels);
     }
     return ttf;
 }
@@ -97,7 +97,7 @@ LineMetrics SdlTextRasterizer::metricsOf(_TTF_Font* ttf) const {
 }
 
 LineMetrics SdlTextRasterizer::metrics(std::string_view font, float size) {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(_mutex);
     TTF_Font* ttf = open(font, size);
     return ttf != nullptr ? metricsOf(ttf) : LineMetrics{};
 }
@@ -106,7 +106,7 @@ int SdlTextRasterizer::measure(std::string_view font, float size, std::string_vi
     if (utf8.empty()) {
         return 0;
     }
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(_mutex);
     TTF_Font* ttf = open(font, size);
     int w = 0;
     int h = 0;
@@ -118,7 +118,7 @@ int SdlTextRasterizer::measure(std::string_view font, float size, std::string_vi
 }
 
 bool SdlTextRasterizer::renderLine(std::string_view font, float size, std::string_view utf8, Image& out) {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(_mutex);
     TTF_Font* ttf = open(font, size);
     if (ttf == nullptr) {
         log("no font is available to draw text");

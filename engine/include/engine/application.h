@@ -5,6 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "engine/ref.h"
+#include "engine/texture.h"
+
 namespace engine {
 
 class DrawList;
@@ -113,6 +116,11 @@ public:
     // Writes the last presented frame to a PNG file; false after a log line.
     virtual bool saveScreenshot(const std::string& path) = 0;
 
+    // An image stretched over the whole window behind the game's frame, so
+    // that a window of another shape shows it in place of black bars. Null:
+    // black. Front ends without bars (headless) ignore it.
+    virtual void setBackdrop(RefPtr<Texture> texture) { (void)texture; }
+
     // Monotonic time in seconds. The headless front end keeps a virtual clock
     // that advances by exactly one frame interval per frame.
     virtual double now() const = 0;
@@ -178,6 +186,9 @@ public:
     // frame size. False outside run() or when the view cannot be made.
     bool createView(std::string_view title, float width, float height, float frameZoom);
 
+    // See FrontEnd::setBackdrop; nothing outside run().
+    void setBackdrop(RefPtr<Texture> texture);
+
     // A screenshot of the frame at `afterSeconds` of running time, written to
     // `path`, after which the application ends.
     void requestScreenshot(std::string path, double afterSeconds);
@@ -185,6 +196,15 @@ public:
     // Runs the application on `frontEnd` with `stage` until it ends. Returns
     // the process exit code: 0, or 1 when launching or the screenshot failed.
     int run(FrontEnd& frontEnd, Stage& stage);
+
+    // run() in pieces, for a platform whose own loop calls the game once per
+    // frame (the browser's animation frames) and must never be blocked:
+    // start() launches (false when launching failed), runFrame() is one pass
+    // of the frame loop without the wait (false once the application should
+    // end) and finish() ends it as run() does, returning the exit code.
+    bool start(FrontEnd& frontEnd, Stage& stage);
+    bool runFrame();
+    int finish();
 
 private:
     FrontEnd* frontEnd_ = nullptr;
@@ -194,6 +214,10 @@ private:
     std::string screenshotPath_;
     double screenshotAfter_ = 0.0;
     bool inBackground_ = false;
+    int exitCode_ = 0;
+    double lastStep_ = 0.0;
+    double running_ = 0.0;
+    std::optional<double> nextFrameAt_;  // when the next frame is due; none after a stopped frame
 };
 
 }  // namespace engine

@@ -68,9 +68,9 @@ public:
 private:
     std::vector<std::string> candidatesFor(std::string_view name) const;
 
-    mutable std::mutex mutex_;
-    std::string root_;
-    std::vector<std::string> searchPaths_;
+    mutable std::mutex _mutex;
+    std::string _root;
+    std::vector<std::string> _searchPaths;
 };
 
 }  // namespace engine

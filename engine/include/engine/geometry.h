@@ -4,7 +4,6 @@
 // 4x4 matrix. Design coordinates are in points (720 wide), y up, origin at the
 // bottom left, unless a function says otherwise.
 
-#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -95,6 +94,8 @@ struct Rect {
 
 struct Color3B {
     uint8_t r = 255, g = 255, b = 255;
+    constexpr Color3B() = default;
+    constexpr Color3B(uint8_t r_, uint8_t g_, uint8_t b_) : r(r_), g(g_), b(b_) {}
     constexpr bool operator==(const Color3B&) const = default;
 
     static const Color3B WHITE;
@@ -154,8 +155,12 @@ struct Mat4 {
             std::memcpy(&bits, &m[i], sizeof bits);
             return bits;
         };
-        const uint64_t bits =
-            pair(2) | pair(6) | pair(8) | std::bit_cast<uint32_t>(m[11]) | std::bit_cast<uint32_t>(m[14]);
+        auto single = [this](int i) {
+            uint32_t bits;
+            std::memcpy(&bits, &m[i], sizeof bits);
+            return bits;
+        };
+        const uint64_t bits = pair(2) | pair(6) | pair(8) | single(11) | single(14);
         return (bits & 0x7fffffff7fffffffull) == 0 && m[15] == 1;
     }
 };

@@ -17,7 +17,9 @@
 //
 // Threads: every method is main-thread only. The loader thread starts at the
 // first asynchronous request and is joined by shutdown() (or the destructor);
-// requests still queued then are dropped without calling back.
+// requests still queued then are dropped without calling back. Without
+// threads (DetachedMode::EndOfFrame) no loader thread starts: each request is
+// decoded as detached work at the end of the frame it was made in.
 
 #include <condition_variable>
 #include <cstdint>
@@ -99,6 +101,8 @@ private:
     };
 
     void startLoader();
+    // Takes the oldest queued request, decodes it and posts its completion.
+    static void loadNext(const std::shared_ptr<Loader>& loader);
     RefPtr<Texture> insert(const std::string& path, Image image);
     void complete(std::uint64_t serial, const std::string& path, bool ok, Image image);
     std::string cacheKeyFor(const std::string& name) const;

@@ -65,71 +65,97 @@ bool Application::createView(std::string_view title, float width, float height, 
     return true;
 }
 
+void Application::setBackdrop(RefPtr<Texture> texture) {
+    if (frontEnd_ != nullptr) {
+        frontEnd_->setBackdrop(std::move(texture));
+    }
+}
+
 void Application::requestScreenshot(std::string path, double afterSeconds) {
     screenshotPath_ = std::move(path);
     screenshotAfter_ = std::max(0.0, afterSeconds);
 }
 
 int Application::run(FrontEnd& frontEnd, Stage& stage) {
+    if (start(frontEnd, stage)) {
+        while (runFrame()) {
+            if (nextFrameAt_) {
+                frontEnd.waitUntil(*nextFrameAt_);
+            }
+        }
+    }
+    return finish();
+}
+
+bool Application::start(FrontEnd& frontEnd, Stage& stage) {
     gInstance = this;
     frontEnd_ = &frontEnd;
     stage_ = &stage;
     if (!stage.getSpriteSources().textureForFile && !stage.getSpriteSources().frameForName) {
         stage.setSpriteSources(mediaSpriteSources());
     }
-    int exitCode = 0;
-
+    exitCode_ = 0;
     if (!applicationDidFinishLaunching()) {
         log("the application did not finish launching");
-        exitCode = 1;
+        exitCode_ = 1;
     } else if (!frontEnd.hasView() && !createView("", 720, 1280, 0.5f)) {
-        exitCode = 1;
+        exitCode_ = 1;
     }
+    lastStep_ = frontEnd.now();
+    running_ = 0.0;
+    return exitCode_ == 0;
+}
 
-    double last = frontEnd.now();
-    double running = 0.0;
-    while (exitCode == 0 && !stage.hasEnded()) {
-        const FrontEndEvents events = frontEnd.pollEvents(stage, stage.isAnimating() ? 0.0 : kStoppedWait);
-        if (events.frameSizeChanged) {
-            stage.setFrameSize(
-                Size(static_cast<float>(frontEnd.frameWidth()), static_cast<float>(frontEnd.frameHeight())));
-        }
-        if (events.enteredBackground && !inBackground_) {
-            inBackground_ = true;
-            applicationDidEnterBackground();
-        }
-        if (events.enteredForeground && inBackground_) {
-            inBackground_ = false;
-            applicationWillEnterForeground();
-            last = frontEnd.now();  // the time away is not one long frame
-        }
-        if (events.quit) {
-            break;
-        }
-        if (!stage.isAnimating()) {
-            runPendingDetached();
-            last = frontEnd.now();
-            continue;
-        }
-        const double interval = stage.getAnimationInterval();
-        const double now = frontEnd.now();
-        const double dt = std::clamp(now - last, 0.0, kMaxStep);
-        last = now;
-        stage.step(static_cast<float>(dt));
-        running += dt;
-        frontEnd.present(stage.getDrawList());
+bool Application::runFrame() {
+    FrontEnd& frontEnd = *frontEnd_;
+    Stage& stage = *stage_;
+    nextFrameAt_.reset();
+    if (exitCode_ != 0 || stage.hasEnded()) {
+        return false;
+    }
+    const FrontEndEvents events = frontEnd.pollEvents(stage, stage.isAnimating() ? 0.0 : kStoppedWait);
+    if (events.frameSizeChanged) {
+        stage.setFrameSize(
+            Size(static_cast<float>(frontEnd.frameWidth()), static_cast<float>(frontEnd.frameHeight())));
+    }
+    if (events.enteredBackground && !inBackground_) {
+        inBackground_ = true;
+        applicationDidEnterBackground();
+    }
+    if (events.enteredForeground && inBackground_) {
+        inBackground_ = false;
+        applicationWillEnterForeground();
+        lastStep_ = frontEnd.now();  // the time away is not one long frame
+    }
+    if (events.quit) {
+        return false;
+    }
+    if (!stage.isAnimating()) {
         runPendingDetached();
-        // The frame nearest to the time asked for: "--after 1" at 60 frames
-        // per second is the frame at 1 s, whatever the clock's rounding.
-        if (!screenshotPath_.empty() && running + interval * 0.5 >= screenshotAfter_) {
-            if (!frontEnd.saveScreenshot(screenshotPath_)) {
-                exitCode = 1;
-            }
-            break;
-        }
-        frontEnd.waitUntil(now + interval);
+        lastStep_ = frontEnd.now();
+        return true;
     }
+    const double interval = stage.getAnimationInterval();
+    const double now = frontEnd.now();
+    const double dt = std::clamp(now - lastStep_, 0.0, kMaxStep);
+    lastStep_ = now;
+    stage.step(static_cast<float>(dt));
+    running_ += dt;
+    frontEnd.present(stage.getDrawList());
+    runPendingDetached();
+    // The frame nearest to the time asked for: "--after 1" at 60 frames
+    // per second is the frame at 1 s, whatever the clock's rounding.
+    if (!screenshotPath_.empty() && running_ + interval * 0.5 >= screenshotAfter_) {
+        if (!frontEnd.saveScreenshot(screenshotPath_)) {
+            exitCode_ = 1;
+        }
+        return false;
+    }
+    nextFrameAt_ = now + interval;
+    return true;
+}
 
+int Application::finish() {
     // An orderly end: saves under way finish (bounded), the texture loader
     // thread is joined, sound stops before the device goes.
     waitForDetached(kShutdownWait);
@@ -138,7 +164,7 @@ int Application::run(FrontEnd& frontEnd, Stage& stage) {
     frontEnd_ = nullptr;
     stage_ = nullptr;
     gInstance = nullptr;
-    return exitCode;
+    return exitCode_;
 }
 
 }  // namespace engine

@@ -62,7 +62,7 @@ std::string joinForLog(const std::vector<std::string>& places) {
 
 }  // namespace
 
-Files::Files() : root_(discoverAssetRoot()) {}
+Files::Files() : _root(discoverAssetRoot()) {}
 
 Files& Files::shared() {
     // Deliberately leaked: sound workers may still look files up while static
@@ -72,39 +72,39 @@ Files& Files::shared() {
 }
 
 std::string Files::assetRoot() const {
-    std::lock_guard lock(mutex_);
-    return root_;
+    std::lock_guard lock(_mutex);
+    return _root;
 }
 
 void Files::setAssetRoot(std::string root) {
-    std::lock_guard lock(mutex_);
-    root_ = std::move(root);
+    std::lock_guard lock(_mutex);
+    _root = std::move(root);
 }
 
 void Files::addSearchPath(std::string_view path, bool front) {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(_mutex);
     fs::path resolved(path);
     if (resolved.is_relative()) {
-        resolved = fs::path(root_) / resolved;
+        resolved = fs::path(_root) / resolved;
     }
     std::string absolute = resolved.lexically_normal().string();
     while (absolute.size() > 1 && absolute.back() == '/') {
         absolute.pop_back();
     }
-    const auto existing = std::find(searchPaths_.begin(), searchPaths_.end(), absolute);
-    if (existing != searchPaths_.end()) {
+    const auto existing = std::find(_searchPaths.begin(), _searchPaths.end(), absolute);
+    if (existing != _searchPaths.end()) {
         if (!front) {
             return;
         }
-        searchPaths_.erase(existing);
+        _searchPaths.erase(existing);
     }
-    searchPaths_.insert(front ? searchPaths_.begin() : searchPaths_.end(), std::move(absolute));
+    _searchPaths.insert(front ? _searchPaths.begin() : _searchPaths.end(), std::move(absolute));
 }
 
 void Files::setSearchPaths(const std::vector<std::string>& paths) {
     {
-        std::lock_guard lock(mutex_);
-        searchPaths_.clear();
+        std::lock_guard lock(_mutex);
+        _searchPaths.clear();
     }
     for (const std::string& path : paths) {
         addSearchPath(path);
@@ -112,8 +112,8 @@ void Files::setSearchPaths(const std::vector<std::string>& paths) {
 }
 
 std::vector<std::string> Files::searchPaths() const {
-    std::lock_guard lock(mutex_);
-    return searchPaths_;
+    std::lock_guard lock(_mutex);
+    return _searchPaths;
 }
 
 std::vector<std::string> Files::candidatesFor(std::string_view name) const {
@@ -121,13 +121,13 @@ std::vector<std::string> Files::candidatesFor(std::string_view name) const {
     if (relative.is_absolute()) {
         return {relative.string()};
     }
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(_mutex);
     std::vector<std::string> candidates;
-    candidates.reserve(searchPaths_.size() + 1);
-    for (const std::string& dir : searchPaths_) {
+    candidates.reserve(_searchPaths.size() + 1);
+    for (const std::string& dir : _searchPaths) {
         candidates.push_back((fs::path(dir) / relative).string());
     }
-    candidates.push_back((fs::path(root_) / relative).string());
+    candidates.push_back((fs::path(_root) / relative).string());
     return candidates;
 }
 
@@ -184,9 +184,9 @@ std::optional<std::string> Files::readText(std::string_view name) const {
 
 void Files::reset() {
     std::string root = discoverAssetRoot();
-    std::lock_guard lock(mutex_);
-    root_ = std::move(root);
-    searchPaths_.clear();
+    std::lock_guard lock(_mutex);
+    _root = std::move(root);
+    _searchPaths.clear();
 }
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/detached.h"
 #include "engine/files.h"
 #include "engine/log.h"
 #include "engine/main_thread.h"
@@ -163,36 +164,44 @@ void TextureCache::startLoader() {
     }
     _thread = std::thread([loader = _loader] {
         DecoderOfThisThread decoder;
-        std::unique_lock lock(loader->mutex);
         for (;;) {
-            loader->wake.wait(lock, [&] { return loader->stop || !loader->queue.empty(); });
-            if (loader->stop) {
-                return;
-            }
-            Loader::Job job = std::move(loader->queue.front());
-            loader->queue.pop_front();
-            loader->busy = true;
-            lock.unlock();
-
-            if (job.decode) {
-                decoder.track(currentPlatform().images);
-            }
-            Image image;
-            const bool ok = job.decode && !job.path.empty() && loadImage(job.path, job.key, image);
-            postToMainThread([loader, serial = job.serial, path = std::move(job.path), ok,
-                              image = std::move(image)]() mutable {
-                if (loader->owner != nullptr) {
-                    loader->owner->complete(serial, path, ok, std::move(image));
+            {
+                std::unique_lock lock(loader->mutex);
+                loader->wake.wait(lock, [&] { return loader->stop || !loader->queue.empty(); });
+                if (loader->stop) {
+                    return;
                 }
-            });
-
-            lock.lock();
-            loader->busy = false;
-            if (loader->queue.empty()) {
-                loader->idle.notify_all();
             }
+            decoder.track(currentPlatform().images);
+            loadNext(loader);
         }
     });
+}
+
+void TextureCache::loadNext(const std::shared_ptr<Loader>& loader) {
+    std::unique_lock lock(loader->mutex);
+    if (loader->queue.empty()) {
+        return;  // dropped by a shutdown since it was queued
+    }
+    Loader::Job job = std::move(loader->queue.front());
+    loader->queue.pop_front();
+    loader->busy = true;
+    lock.unlock();
+
+    Image image;
+    const bool ok = job.decode && !job.path.empty() && loadImage(job.path, job.key, image);
+    postToMainThread(
+        [loader, serial = job.serial, path = std::move(job.path), ok, image = std::move(image)]() mutable {
+            if (loader->owner != nullptr) {
+                loader->owner->complete(serial, path, ok, std::move(image));
+            }
+        });
+
+    lock.lock();
+    loader->busy = false;
+    if (loader->queue.empty()) {
+        loader->idle.notify_all();
+    }
 }
 
 void TextureCache::addImageAsync(const std::string& name, LoadCallback callback) {
@@ -209,11 +218,18 @@ void TextureCache::addImageAsync(const std::string& name, LoadCallback callback)
     }
     _waiting.emplace(job.serial, std::move(waiting));
     ++_pending;
-    startLoader();
     {
         std::lock_guard lock(_loader->mutex);
         _loader->queue.push_back(std::move(job));
     }
+    if (detachedMode() == DetachedMode::EndOfFrame) {
+        // No threads: the decode runs with the other detached work at the end
+        // of this frame and completes, as from the loader thread, at the
+        // start of a later step.
+        runDetached([loader = _loader] { loadNext(loader); });
+        return;
+    }
+    startLoader();
     _loader->wake.notify_one();
 }
 

@@ -61,7 +61,7 @@ void BaseScene::createBackground() {
     const engine::Size visible = getStage()->getVisibleSize();
     const engine::Vec2 centre = convertToNodeSpace(engine::Vec2(visible.width / 2, visible.height / 2));
 
-    if (engine::RefPtr<engine::Sprite> back = engine::Sprite::create("local/kelv1_back0_0.png")) {
+    if (engine::RefPtr<engine::Sprite> back = engine::Sprite::create(kSkyImage)) {
         const engine::Size size = back->getContentSize();
         back->setScale((visible.width + 50) / size.width, (visible.height + 100) / size.height);
         back->setPosition(centre);

@@ -35,6 +35,9 @@ public:
         EXIT_ASK_RETURN = 3,  // ask whether to go back to the menu; the game scene
     };
 
+    // The sky behind every screen.
+    static constexpr const char* kSkyImage = "local/kelv1_back0_0.png";
+
     static engine::RefPtr<BaseScene> create() { return engine::createHelper<BaseScene>(); }
     // A scene holding a plain base screen: the first screen until the main
     // menu exists.
@@ -49,7 +52,7 @@ public:
     // Saves the dirty records, then leaves.
     void onExit() override;
 
-    // Adds the two background sprites: "local/kelv1_back0_0.png" stretched to
+    // Adds the two background sprites: the sky (kSkyImage) stretched to
     // (W + 50) x (H + 100) at z -100, and "local/kelv1_back1_0.png" tiled over
     // W x H at its natural size with opacity 64 at z -99, both centred on the
     // screen (W x H = the visible size). A missing image is skipped.

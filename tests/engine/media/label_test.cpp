@@ -111,8 +111,14 @@ TEST_P(LabelWrapTest, BreaksLinesAtTheFixedWidth) {
     EXPECT_EQ(label(c.text, c.width)->getLines(), c.lines);
 }
 
-INSTANTIATE_TEST_SUITE_P(LatinBetweenWords, LabelWrapTest, ::testing::ValuesIn(kLatinWrapping));
-INSTANTIATE_TEST_SUITE_P(CjkBetweenCharacters, LabelWrapTest, ::testing::ValuesIn(kCjkWrapping));
+// Case names stay short and stable: the row and the width, not the text's bytes.
+std::string wrapCaseName(const ::testing::TestParamInfo<WrapCase>& info) {
+    return "row" + std::to_string(info.index) + "_width" + std::to_string(int(info.param.width));
+}
+
+INSTANTIATE_TEST_SUITE_P(LatinBetweenWords, LabelWrapTest, ::testing::ValuesIn(kLatinWrapping), wrapCaseName);
+INSTANTIATE_TEST_SUITE_P(CjkBetweenCharacters, LabelWrapTest, ::testing::ValuesIn(kCjkWrapping),
+                         wrapCaseName);
 
 TEST_F(LabelTest, ContentSizeFollowsTheTextOrTheDimensions) {
     // Line height 10, line skip 12.

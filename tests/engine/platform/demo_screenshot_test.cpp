@@ -184,10 +184,11 @@ TEST_F(DemoScreenshotTest, DesktopWindowUnderXvfbShowsTheSamePicture) {
     // Mesa's OpenGL driver keeps allocations to the end of the process; leak
     // checking is for our code, which the headless run covers.
     // Two tries: parallel tests starting X servers at once may race for a display number.
+    // The zoom is the headless one: the window would otherwise suit the 1400-high screen.
     int rc = -1;
     for (int attempt = 0; attempt < 2 && rc != 0; ++attempt) {
         rc = runProgram("ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 800x1400x24'",
-                        "--screenshot '" + desktop.string() + "' --after 1 --demo");
+                        "--scale 0.5 --screenshot '" + desktop.string() + "' --after 1 --demo");
     }
     ASSERT_EQ(rc, 0) << "the desktop program failed under Xvfb; see its log";
     SurfacePtr a = loadRgba(headless);

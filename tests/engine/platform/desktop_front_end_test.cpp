@@ -6,10 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "backends/desktop_front_end.h"
+#include "backends/window_size.h"
 #include "engine/events.h"
+#include "engine/settings_store.h"
 #include "engine/stage.h"
 
 namespace engine {
@@ -21,6 +25,16 @@ protected:
     // the real display.
     static void SetUpTestSuite() { setenv("SDL_VIDEODRIVER", "dummy", 1); }
     static void TearDownTestSuite() { unsetenv("SDL_VIDEODRIVER"); }
+    // The window keeps its size in the settings store: a store of the test's own.
+    void SetUp() override {
+        char pattern[] = "/tmp/kelvara_window_XXXXXX";
+        dataDir_ = mkdtemp(pattern);
+        SettingsStore::setDataDirectory(dataDir_);
+    }
+    void TearDown() override {
+        SettingsStore::setDataDirectory("");
+        std::filesystem::remove_all(dataDir_);
+    }
 
     void push(SDL_Event e) {
         e.common.timestamp = SDL_GetTicks();
@@ -40,7 +54,35 @@ protected:
         e.window.event = what;
         push(e);
     }
+    void pushKey(SDL_Keycode key, Uint16 mod = KMOD_NONE) {
+        for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+            SDL_Event e{};
+            e.type = type;
+            e.key.keysym.sym = key;
+            e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+            e.key.keysym.mod = mod;
+            push(e);
+        }
+    }
+
+    std::string dataDir_;
 };
+
+TEST(WindowZoom, TheLargestZoomWhoseWindowFitsTheUsableArea) {
+    const struct {
+        WindowSize usable;
+        float zoom;
+    } cases[] = {
+        {{1366, 768}, 0.5f},  {{1920, 1080}, 0.75f}, {{1920, 1040}, 0.75f},  // 960 + the frame: just fits
+        {{1280, 1024}, 0.5f}, {{2560, 1440}, 1.0f},  {{3840, 2160}, 1.5f},
+        {{5000, 3000}, 2.0f}, {{600, 3000}, 0.75f},  // a narrow display limits by its width
+        {{800, 600}, 0.5f},                          // nothing fits: the smallest
+    };
+    for (const auto& c : cases) {
+        EXPECT_FLOAT_EQ(chooseWindowZoom(720, 1280, c.usable), c.zoom)
+            << c.usable.width << "x" << c.usable.height;
+    }
+}
 
 TEST_F(DesktopFrontEndTest, OpensAWindowAndFallsBackToTheSoftwareRenderer) {
     DesktopFrontEnd front(DesktopOptions{.scale = 0.25f});
@@ -96,6 +138,59 @@ TEST_F(DesktopFrontEndTest, MouseBecomesTouchZeroOnTheStageAndWindowChangesAreRe
     quit.type = SDL_QUIT;
     push(quit);
     EXPECT_TRUE(front.pollEvents(stage, 0).quit);
+}
+
+TEST_F(DesktopFrontEndTest, TheWindowOpensAtTheSizeItWasLastLeftAt) {
+    {
+        DesktopFrontEnd front;
+        ASSERT_TRUE(front.createView("t", 720, 1280, 0.5f));
+        Stage stage(Size(360, 640));
+        SDL_SetWindowSize(front.sdlWindow(), 500, 600);
+        front.pollEvents(stage, 0);
+    }
+    DesktopFrontEnd front;
+    ASSERT_TRUE(front.createView("t", 720, 1280, 0.5f));
+    EXPECT_EQ(front.frameHeight(), 600);  // the game's shape, letterboxed in 500 x 600
+    EXPECT_EQ(front.frameWidth(), 338);
+
+    // --scale wins over the kept size.
+    DesktopFrontEnd scaled(DesktopOptions{.scale = 0.25f});
+    ASSERT_TRUE(scaled.createView("t", 720, 1280, 0.5f));
+    EXPECT_EQ(scaled.frameHeight(), 320);
+}
+
+TEST_F(DesktopFrontEndTest, F11AndAltEnterToggleFullScreenAndTheGameHearsNeither) {
+    DesktopFrontEnd front;
+    ASSERT_TRUE(front.createView("t", 720, 1280, 0.5f));
+    Stage stage(Size(static_cast<float>(front.frameWidth()), static_cast<float>(front.frameHeight())));
+    auto scene = Scene::create();
+    int keys = 0;
+    auto listener = KeyListener::create();
+    listener->onKeyPressed = [&](KeyCode) { ++keys; };
+    listener->onKeyReleased = [&](KeyCode) { ++keys; };
+    stage.getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, scene.get());
+    stage.runWithScene(scene);
+    stage.step(0);
+    SDL_Window* window = front.sdlWindow();
+    auto fullscreen = [&] { return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; };
+
+    const struct {
+        SDL_Keycode key;
+        Uint16 mod;
+        bool full;
+    } presses[] = {
+        {SDLK_F11, KMOD_NONE, true}, {SDLK_RETURN, KMOD_LALT, false}, {SDLK_KP_ENTER, KMOD_RALT, true}};
+    for (const auto& p : presses) {
+        pushKey(p.key, p.mod);
+        front.pollEvents(stage, 0);
+        stage.step(1.0f / 60);
+        EXPECT_EQ(fullscreen(), p.full) << SDL_GetKeyName(p.key);
+    }
+    EXPECT_EQ(keys, 0);
+    pushKey(SDLK_RETURN);  // without Alt it is the game's
+    front.pollEvents(stage, 0);
+    stage.step(1.0f / 60);
+    EXPECT_EQ(keys, 2);
 }
 
 }  // namespace

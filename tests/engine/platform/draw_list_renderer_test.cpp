@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -5,6 +6,7 @@
 #include <vector>
 
 #include "backends/offscreen_renderer.h"
+#include "backends/sdl_draw_list_renderer.h"
 #include "engine/draw_list.h"
 #include "engine/node.h"
 #include "engine/stage.h"
@@ -142,6 +144,34 @@ TEST_F(DrawListRendererTest, ATextureOutlivesItsRendererAndMovesToAnother) {
     ASSERT_NE(second, nullptr);
     second->render(list_);
     EXPECT_EQ(second->pixel(5, 5), kBlue);
+}
+
+TEST(DrawListRendererBackdrop, FillsTheWholeTargetAroundTheFramesViewport) {
+    // A 64 x 32 target with the frame letterboxed into its middle 32 x 32.
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 32, 32, SDL_PIXELFORMAT_RGBA8888);
+    ASSERT_NE(surface, nullptr);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(sdl, nullptr) << SDL_GetError();
+    auto at = [&](int x, int y) { return static_cast<const uint32_t*>(surface->pixels)[y * surface->w + x]; };
+    const SDL_Rect box{16, 0, 32, 32};
+    DrawList list;
+    list.begin(Size(32, 32), 1.0f, nullptr);
+    addRect(list, nullptr, 0, 0, 32, 32, Color4B(255, 0, 0, 255));
+    list.finish();
+    {
+        SdlDrawListRenderer drawer(sdl);
+        SDL_RenderSetViewport(sdl, &box);
+        drawer.render(list);
+        EXPECT_EQ(at(4, 10), kBlack);  // no backdrop: black bars
+
+        drawer.setBackdrop(solidTexture(1, 1, {kBlue}));
+        drawer.render(list);
+        EXPECT_EQ(at(4, 10), kBlue);
+        EXPECT_EQ(at(60, 30), kBlue);
+        EXPECT_EQ(at(30, 10), kRed);  // the frame over it, still in its viewport
+    }
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
 }
 
 }  // namespace

@@ -214,6 +214,15 @@ TEST_F(ConfigMsgBoxTest, TheBackKeyClosesTheSettingsBeforeAskingToLeave) {
     EXPECT_EQ(harness.stage().getSceneCount(), 1u);
 }
 
+TEST_F(ConfigMsgBoxTest, BesideAnAdTheSwitchesMoveToThreeQuartersOfTheWiderBox) {
+    EXPECT_EQ(dialog->getMusicSwitch()->getPositionX(), 430);
+    dialog->adjustPosAndSizeForNativeAds(3, engine::Size(680, 200));
+    EXPECT_EQ(dialog->getBox()->getContentSize().width, 680);
+    EXPECT_EQ(dialog->getMusicSwitch()->getPositionX(), 510);
+    EXPECT_EQ(dialog->getEffectsSwitch()->getPositionX(), 510);
+    EXPECT_EQ(dialog->getMusicLabel()->getPositionX(), 170);  // the captions stay
+}
+
 // The rectangle `node` covers in `space` (an ancestor), from its corners.
 engine::Rect rectIn(const engine::Node* node, const engine::Node* space) {
     const engine::Size size = node->getContentSize();

@@ -39,7 +39,7 @@ protected:
     }
 
     GameSheet* sheet() const { return game->getZone()->getSheet(); }
-    bool isMine(int x, int y) const { return sheet()->getData()._mineMap[size_t(y * 30 + x)] == -1; }
+    bool isMine(int x, int y) const { return sheet()->getData().isMine(x, y); }
     std::vector<int> mineMap() const {
         const auto& map = sheet()->getData()._mineMap;
         return {map.begin(), map.end()};

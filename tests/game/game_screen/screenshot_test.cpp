@@ -26,7 +26,6 @@ protected:
             return;
         }
         useHeadlessScreenshots();
-        std::filesystem::create_directories(std::filesystem::path(KELVARA_BINARY_DIR) / "screenshots");
     }
     void TearDown() override {
         Config::gameMode = 0;
@@ -40,12 +39,7 @@ protected:
     }
     // Writes the frame and reads it back.
     engine::Image shoot(const std::string& name) {
-        harness.step();
-        const std::string path = std::string(KELVARA_BINARY_DIR) + "/screenshots/" + name;
-        engine::Image image;
-        std::string error;
-        EXPECT_TRUE(takeScreenshot(harness, path, image, error)) << error;
-        return image;
+        return shootForReview(harness, std::string(KELVARA_BINARY_DIR) + "/screenshots", name);
     }
     // Brightness (0 ... 765) at a design point of a 720 x 1280 screen.
     static int brightness(const engine::Image& image, engine::Vec2 design) {
@@ -57,10 +51,9 @@ protected:
     // Ends the game on the sheet and lets the end animation run out.
     static void finish(GameScene* game, bool won) {
         GameSheet* sheet = game->getZone()->getSheet();
-        const auto& map = sheet->getData()._mineMap;
         for (int y = 0; y < sheet->getRows(); ++y) {
             for (int x = 0; x < sheet->getCols(); ++x) {
-                const bool mine = map[size_t(y * 30 + x)] == -1;
+                const bool mine = sheet->getData().isMine(x, y);
                 if (won && !mine) {
                     sheet->openCell(x, y);
                 } else if (!won && mine && !sheet->isGameOver()) {

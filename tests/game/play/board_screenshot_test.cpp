@@ -60,7 +60,7 @@ TEST_F(BoardScreenshot, GameInProgressAndLossReveal) {
     int opened = 0;
     for (int y = 2; y < 14 && opened < 3; y += 4) {
         for (int x = 2; x < 14 && opened < 3; ++x) {
-            if (data._mineMap[size_t(y * 30 + x)] == 0 && state(x, y) == S::NORMAL) {
+            if (data.valueAt(x, y) == 0 && state(x, y) == S::NORMAL) {
                 tap(at(x, y));
                 advance(0.5);
                 ++opened;
@@ -72,7 +72,7 @@ TEST_F(BoardScreenshot, GameInProgressAndLossReveal) {
         for (int x = 0; x < 16 && flags < 4; ++x) {
             bool nextToOpen = false;
             data.visitCellAround(x, y, [&](int nx, int ny) { nextToOpen |= state(nx, ny) == S::OPEN; });
-            if (data._mineMap[size_t(y * 30 + x)] == -1 && nextToOpen) {
+            if (data.isMine(x, y) && nextToOpen) {
                 rightClick(at(x, y));
                 ++flags;
             }
@@ -99,7 +99,7 @@ TEST_F(BoardScreenshot, GameInProgressAndLossReveal) {
     // Lose on a closed mine and catch the reveal while mines go off.
     for (int y = 0; y < 16; ++y) {
         for (int x = 0; x < 16; ++x) {
-            if (results.empty() && data._mineMap[size_t(y * 30 + x)] == -1 && state(x, y) == S::NORMAL) {
+            if (results.empty() && data.isMine(x, y) && state(x, y) == S::NORMAL) {
                 tap(at(x, y));
             }
         }

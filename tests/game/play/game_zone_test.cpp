@@ -54,7 +54,7 @@ TEST_F(GameZoneTest, TheAutoOpenedRegionIsBroughtIntoView) {
     bool seen = false;
     for (int y = 0; y < 22; ++y) {
         for (int x = 0; x < 22; ++x) {
-            seen = seen || (state(x, y) == S::OPEN && sheet()->getData()._mineMap[size_t(y * 30 + x)] == 0 &&
+            seen = seen || (state(x, y) == S::OPEN && sheet()->getData().valueAt(x, y) == 0 &&
                             frame.containsPoint(at(x, y)));
         }
     }

@@ -90,7 +90,7 @@ TEST_F(SheetRules, ChordOntoMinesLosesWithEveryOpenedMineHit) {
     for (auto [x, y] : {std::pair{1, 2}, {2, 2}, {2, 1}}) {
         put(x, y, S::FLAG);
     }
-    ASSERT_EQ(sheet()->getData()._mineMap[1 * 30 + 1], 3);
+    ASSERT_EQ(sheet()->getData().valueAt(1, 1), 3);
     tap(at(1, 1));
     ASSERT_EQ(results, std::vector<GameResult>{FAIL_MINE});
     EXPECT_EQ(state(0, 1), S::MINE_HIT);

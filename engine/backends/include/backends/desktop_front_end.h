@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "backends/sdl_input.h"
+#include "backends/window_size.h"
 #include "engine/application.h"
 
 struct SDL_Window;
@@ -23,9 +24,13 @@ struct DesktopOptions {
 // The SDL2 desktop window.
 //
 // Supports: a resizable, high-DPI aware window (layout from the renderer's
-// output size in pixels), full screen, letterboxing (the game keeps the
-// shape of the view it asked for; a window or screen of another shape shows
-// it centred between black bars, the frame size is the box's size), SDL's OpenGL renderer (then GLES2,
+// output size in pixels) that opens at the largest zoom the display's
+// height allows (or --scale, or the size it was last left at, kept in the
+// settings store), full screen (--fullscreen, toggled by F11 and Alt+Enter),
+// letterboxing (the game keeps the shape of the view it asked for; a window
+// or screen of another shape shows it centred, with the backdrop image the
+// game set, or black, around it; the frame size is the box's size), SDL's
+// OpenGL renderer (then GLES2,
 // then the software renderer as the fallback) with vsync, frames paced by
 // vsync or by sleeping, mouse, fingers and keys as SdlInputMapper describes,
 // focus and minimising as background / foreground, the system locale,
@@ -51,9 +56,12 @@ public:
     FrontEndEvents pollEvents(Stage& stage, double waitSeconds) override;
     void present(const DrawList& frame) override;
     bool saveScreenshot(const std::string& path) override;
+    void setBackdrop(RefPtr<Texture> texture) override;
     double now() const override;
     void waitUntil(double time) override;
 
+    // The SDL window; null without a view.
+    SDL_Window* sdlWindow() const { return window_; }
     // The SDL renderer's name ("opengl", "opengles2", "software"), "" without a view.
     std::string rendererName() const;
 
@@ -61,6 +69,15 @@ public:
     static std::string systemLocale();
 
 private:
+    // --scale, else the size the window was last left at, else the zoom that
+    // suits the display.
+    WindowSize initialSize(float width, float height, float frameZoom) const;
+    void toggleFullscreen();
+    static bool isFullscreenKey(const SDL_Event& event);
+    // Remembers a new plain-window size; kept in the settings store once it
+    // has rested (saveSettledWindowSize, each poll) or when the window closes.
+    void noteWindowSize();
+    void saveSettledWindowSize();
     void updateSizes();
     void handle(const SDL_Event& event, Stage& stage, FrontEndEvents& changes);
 
@@ -78,6 +95,8 @@ private:
     SdlInputMapper input_;
     std::vector<InputEvent> mapped_;
     const DrawList* lastFrame_ = nullptr;  // the stage's list, valid until its next step
+    std::optional<WindowSize> unsavedSize_;
+    double sizeChangedAt_ = 0;
 };
 
 }  // namespace engine

@@ -32,11 +32,11 @@ public:
     ~HeadlessFrontEnd() override;
 
     bool createView(std::string_view title, float width, float height, float frameZoom) override;
-    bool hasView() const override { return target_ != nullptr; }
-    void setTitle(std::string_view title) override { title_ = title; }
-    const std::string& title() const { return title_; }
-    int frameWidth() const override { return target_ != nullptr ? target_->width() : 0; }
-    int frameHeight() const override { return target_ != nullptr ? target_->height() : 0; }
+    bool hasView() const override { return _target != nullptr; }
+    void setTitle(std::string_view title) override { _title = title; }
+    const std::string& title() const { return _title; }
+    int frameWidth() const override { return _target != nullptr ? _target->width() : 0; }
+    int frameHeight() const override { return _target != nullptr ? _target->height() : 0; }
     FrontEndEvents pollEvents(Stage& stage, double waitSeconds) override;
     void present(const DrawList& frame) override;
     bool saveScreenshot(const std::string& path) override;
@@ -44,17 +44,17 @@ public:
     void waitUntil(double time) override;
 
     // The offscreen frame (null before createView), to probe pixels.
-    OffscreenRenderer* target() { return target_.get(); }
-    FakeClock& clock() { return clock_; }
+    OffscreenRenderer* target() { return _target.get(); }
+    FakeClock& clock() { return _clock; }
 
 private:
-    std::optional<float> scale_;
-    bool paceInRealTime_;
-    std::string title_;
-    FakeClock clock_;
-    ScopedClock installedClock_;
-    double start_;
-    std::unique_ptr<OffscreenRenderer> target_;
+    std::optional<float> _scale;
+    bool _paceInRealTime;
+    std::string _title;
+    FakeClock _clock;
+    ScopedClock _installedClock;
+    double _start;
+    std::unique_ptr<OffscreenRenderer> _target;
 };
 
 }  // namespace engine

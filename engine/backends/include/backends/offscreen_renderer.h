@@ -30,8 +30,8 @@ public:
     OffscreenRenderer(const OffscreenRenderer&) = delete;
     OffscreenRenderer& operator=(const OffscreenRenderer&) = delete;
 
-    int width() const { return width_; }
-    int height() const { return height_; }
+    int width() const { return _width; }
+    int height() const { return _height; }
     // SDL's name of the renderer ("software", "opengl").
     std::string name() const;
 
@@ -49,13 +49,13 @@ private:
     // The pixels as a surface: the target itself (software) or a read-back copy.
     SDL_Surface* readBack();
 
-    int width_ = 0;
-    int height_ = 0;
-    bool videoInitialised_ = false;
-    SDL_Window* window_ = nullptr;
-    SDL_Surface* surface_ = nullptr;  // software target
-    SDL_Renderer* renderer_ = nullptr;
-    std::unique_ptr<SdlDrawListRenderer> drawer_;
+    int _width = 0;
+    int _height = 0;
+    bool _videoInitialised = false;
+    SDL_Window* _window = nullptr;
+    SDL_Surface* _surface = nullptr;  // software target
+    SDL_Renderer* _renderer = nullptr;
+    std::unique_ptr<SdlDrawListRenderer> _drawer;
 };
 
 // SDL's renderer of that driver name ("opengl", "opengles2", "software")

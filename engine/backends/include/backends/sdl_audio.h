@@ -67,18 +67,18 @@ private:
     void applyChannelVolume(int channel);
     static void onChannelFinished(int channel);
 
-    std::shared_mutex lifecycle_;  // shared by calls, exclusive for open and shutdown
-    std::mutex mutex_;             // channels, caches, volumes
-    bool open_ = false;            // written only under the exclusive lifecycle lock
-    unsigned nextId_ = 1;
-    float effectsVolume_ = 1.0f;
-    std::array<std::atomic<unsigned>, kChannels> channelIds_{};  // 0: idle
-    std::array<float, kChannels> channelGains_{};
-    std::map<std::string, Mix_Chunk*> chunks_;  // "path#pitch" -> decoded effect
-    std::map<std::string, bool> reported_;      // files already logged as unplayable
-    _Mix_Music* music_ = nullptr;
+    std::shared_mutex _lifecycle;  // shared by calls, exclusive for open and shutdown
+    std::mutex _mutex;             // channels, caches, volumes
+    bool _open = false;            // written only under the exclusive lifecycle lock
+    unsigned _nextId = 1;
+    float _effectsVolume = 1.0f;
+    std::array<std::atomic<unsigned>, kChannels> _channelIds{};  // 0: idle
+    std::array<float, kChannels> _channelGains{};
+    std::map<std::string, Mix_Chunk*> _chunks;  // "path#pitch" -> decoded effect
+    std::map<std::string, bool> _reported;      // files already logged as unplayable
+    _Mix_Music* _music = nullptr;
 
-    static std::atomic<SdlAudio*> active_;
+    static std::atomic<SdlAudio*> _active;
 };
 
 }  // namespace engine

@@ -2,13 +2,15 @@
 
 #include <memory>
 
+#include "engine/ref.h"
+#include "engine/texture.h"
+
 struct SDL_Renderer;
 struct SDL_Texture;
 
 namespace engine {
 
 class DrawList;
-class Texture;
 
 // Draws a frame's DrawList on an SDL_Renderer: one SDL_RenderGeometry call
 // per batch, the batch's clip rectangle through SDL_RenderSetClipRect, the
@@ -37,12 +39,20 @@ public:
     int render(const DrawList& frame, unsigned char clearR = 0, unsigned char clearG = 0,
                unsigned char clearB = 0);
 
+    // An image that render() stretches over the whole target after clearing
+    // it, before the frame: what fills the bars around a letterboxed frame.
+    // Null: none.
+    void setBackdrop(RefPtr<Texture> texture) { backdrop_ = std::move(texture); }
+
     SDL_Renderer* sdlRenderer() const { return renderer_; }
 
 private:
     SDL_Texture* textureFor(const Texture& texture);
+    // Over the whole target, whatever the viewport.
+    void drawBackdrop(const Texture& texture);
 
     SDL_Renderer* renderer_;
+    RefPtr<Texture> backdrop_;
     // Alive exactly as long as this renderer; slot entries hold weak links.
     std::shared_ptr<int> lifeToken_;
 };

@@ -35,7 +35,7 @@ public:
     SdlTextRasterizer(const SdlTextRasterizer&) = delete;
     SdlTextRasterizer& operator=(const SdlTextRasterizer&) = delete;
 
-    const FontFace& defaultFace() const { return defaultFace_; }
+    const FontFace& defaultFace() const { return _defaultFace; }
 
     LineMetrics metrics(std::string_view font, float size) override;
     int measure(std::string_view font, float size, std::string_view utf8) override;
@@ -46,11 +46,11 @@ private:
     _TTF_Font* openFace(const FontFace& face, int pixels);
     LineMetrics metricsOf(_TTF_Font* ttf) const;
 
-    std::mutex mutex_;
-    FontFace defaultFace_;
-    std::map<std::string, FontFace, std::less<>> resolved_;  // font name -> face
-    std::set<std::string, std::less<>> reportedMissing_;
-    std::map<std::string, _TTF_Font*> open_;  // "file#index#pixels" -> font
+    std::mutex _mutex;
+    FontFace _defaultFace;
+    std::map<std::string, FontFace, std::less<>> _resolved;  // font name -> face
+    std::set<std::string, std::less<>> _reportedMissing;
+    std::map<std::string, _TTF_Font*> _open;  // "file#index#pixels" -> font
 };
 
 }  // namespace engine

@@ -1,0 +1,24 @@
+#pragma once
+
+namespace engine {
+
+// Where the page's data package puts the font and keeps the records.
+inline constexpr const char* kWebFontFile = "/fonts/wqy-microhei.ttc";
+inline constexpr const char* kWebDataDirectory = "/data";
+
+// The platform services of the browser build: the desktop's decoder and
+// text rasteriser over the shipped font, SDL_mixer sound (the page resumes
+// the audio context on the first touch), detached work and texture decoding
+// at the end of each frame (no threads), and every SQLite commit followed by
+// a save of the persistent file system (the page's kelvaraPersist()).
+// False, after one log line, when the font is missing.
+bool installWebPlatform();
+
+// Registers the page's host on kHostActivityClass: every host method calls
+// the page's JavaScript function of the same name on `window.kelvaraHost`,
+// with the arguments as JavaScript values; its answer is the result (a
+// missing function or a wrong answer logs one line and gives 0, "" or
+// nothing).
+void registerWebHost();
+
+}  // namespace engine

@@ -1,0 +1,50 @@
+#include "backends/web_platform.h"
+
+#include <emscripten.h>
+#include <sqlite3.h>
+
+#include "backends/sdl_audio.h"
+#include "backends/sdl_image_decoder.h"
+#include "backends/sdl_text_rasterizer.h"
+#include "engine/detached.h"
+#include "engine/log.h"
+
+namespace engine {
+namespace {
+
+// After a commit has returned, the page copies the file system's changes to
+// the browser's storage (kelvaraPersist coalesces a burst of commits into
+// one save and reports a full or blocked storage on the page).
+int persistAfterCommit(void*) {
+    // clang-format off
+    EM_ASM({
+        setTimeout(function() { if (Module.kelvaraPersist) Module.kelvaraPersist(); }, 0);
+    });
+    // clang-format on
+    return 0;  // 0: let the commit go ahead
+}
+
+int watchCommits(sqlite3* db, const char**, const sqlite3_api_routines*) {
+    sqlite3_commit_hook(db, persistAfterCommit, nullptr);
+    return SQLITE_OK;
+}
+
+}  // namespace
+
+bool installWebPlatform() {
+    setDetachedMode(DetachedMode::EndOfFrame);
+    // Every connection opened from now on (the settings store's) persists
+    // what it commits.
+    sqlite3_auto_extension(reinterpret_cast<void (*)()>(watchCommits));
+    Platform platform;
+    platform.text = SdlTextRasterizer::create();
+    if (!platform.text) {
+        return false;
+    }
+    platform.images = std::make_shared<SdlImageDecoder>();
+    platform.audio = SdlAudio::create();
+    installPlatform(std::move(platform));
+    return true;
+}
+
+}  // namespace engine

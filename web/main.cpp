@@ -1,0 +1,124 @@
+// The browser program: the game on the page's canvas. The browser calls one
+// frame per animation frame (emscripten_set_main_loop); nothing blocks.
+// The page passes its URL's query as arguments: "?play=easy", "?lang=ja",
+// "?play=level&level=3" become --play easy, --lang ja, --play level 3.
+
+#include <emscripten.h>
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "backends/web_front_end.h"
+#include "backends/web_platform.h"
+#include "engine/application.h"
+#include "engine/settings_store.h"
+#include "engine/stage.h"
+#include "game_screen/play_option.h"
+#include "screens/app_delegate.h"
+#include "web_frame_clock.h"
+
+namespace {
+
+struct WebGame {
+    engine::WebFrontEnd frontEnd;
+    engine::Stage stage;
+    AppDelegate app;
+    WebFrameClock frameClock;
+    bool ended = false;
+};
+
+WebGame* gGame = nullptr;
+
+void endGame() {
+    gGame->ended = true;
+    emscripten_cancel_main_loop();
+    gGame->app.finish();
+    AppDelegate::finish();
+    // clang-format off
+    EM_ASM({ if (Module.kelvaraEnded) Module.kelvaraEnded(); });
+    // clang-format on
+}
+
+void runOneFrame() {
+    if (gGame == nullptr || gGame->ended) {
+        return;
+    }
+    const double started = emscripten_get_now();
+    const bool goOn = gGame->app.runFrame();
+    if (gGame->frameClock.record(emscripten_get_now() - started)) {
+        // clang-format off
+        EM_ASM({ if (Module.kelvaraFirstFrame) Module.kelvaraFirstFrame(); });
+        // clang-format on
+    }
+    if (!goOn) {
+        endGame();
+    }
+}
+
+void frameCallback(void*) {
+    runOneFrame();
+}
+
+}  // namespace
+
+extern "C" {
+
+// The page was hidden (1) or shown (0). The frame runs at once: a hidden page
+// gets no more animation frames, and the records must be saved now.
+EMSCRIPTEN_KEEPALIVE void kelvara_page_visibility(int hidden) {
+    if (gGame != nullptr) {
+        gGame->frontEnd.pageVisibility(hidden != 0);
+        runOneFrame();
+    }
+}
+
+// The browser's back gesture (the page turns it into this call).
+EMSCRIPTEN_KEEPALIVE void kelvara_back_gesture() {
+    if (gGame != nullptr) {
+        gGame->frontEnd.backGesture();
+    }
+}
+
+// The mean time in milliseconds the game spent in one frame over the last
+// frames (the browser test reads it), 0 before the first.
+EMSCRIPTEN_KEEPALIVE double kelvara_mean_frame_ms() {
+    return gGame == nullptr ? 0.0 : gGame->frameClock.meanMilliseconds();
+}
+}
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    const std::optional<PlayRequest> play = takePlayOption(args, error);
+    std::vector<const char*> rest;
+    for (const std::string& arg : args) {
+        rest.push_back(arg.c_str());
+    }
+    const auto options = error.empty() ? engine::parseLaunchOptions(rest, error) : std::nullopt;
+    if (!options) {
+        std::fprintf(stderr, "kelvara: %s (the address's options are ignored)\n", error.c_str());
+    }
+    if (!engine::installWebPlatform()) {
+        return 1;
+    }
+    engine::registerWebHost();
+    engine::SettingsStore::setDataDirectory(engine::kWebDataDirectory);
+
+    gGame = new WebGame;  // lives as long as the page
+    gGame->app.setSystemLocale(engine::WebFrontEnd::browserLocale());
+    if (options) {
+        gGame->app.setLanguageOverride(options->language);
+    }
+    if (play) {
+        openGameWhenLoaded(gGame->stage, *play);
+    }
+    if (!gGame->app.start(gGame->frontEnd, gGame->stage)) {
+        endGame();
+        return 1;
+    }
+    emscripten_set_main_loop_arg(frameCallback, nullptr, 0, false);
+    return 0;
+}
