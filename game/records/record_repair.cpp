@@ -61,7 +61,8 @@ bool repairLevels(std::vector<LevelSaveData>& list, CryptoNum& unlocked) {
         }
     }
     bool changed = repaired.size() != list.size() ||
-                   std::memcmp(repaired.data(), list.data(), list.size() * sizeof(LevelSaveData)) != 0;
+                   (!list.empty() &&
+                    std::memcmp(repaired.data(), list.data(), list.size() * sizeof(LevelSaveData)) != 0);
     list = std::move(repaired);
     if (open != count) {
         unlocked.set(static_cast<uint32_t>(open));
