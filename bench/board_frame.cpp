@@ -31,8 +31,10 @@
 #include "engine/files.h"
 #include "engine/frame_cache.h"
 #include "engine/stage.h"
+#include "interleaved.h"
 #include "minefield/game_sheet.h"
 #include "minefield/game_zone.h"
+#include "quad_baselines.h"
 #include "support/allocation_counter.h"
 
 namespace {
@@ -53,23 +55,28 @@ public:
                                         engine::FrameCache::shared().getSpriteFrameByName(name));
                                 }});
         scene = engine::Scene::create();
-        engine::RefPtr<engine::Node> screen = engine::Node::create();
+        screen = engine::Node::create();
+        scene->addChild(screen);
+        makeZone();
+        stage.runWithScene(scene);
+        stage.step(0);
+    }
+
+    // A fresh zone in the screen (after the last one was torn down).
+    void makeZone() {
         zone = GameZone::create();
         zone->setContentSize({720, 954});
         zone->setPosition(0, 112);
         zone->onOverAnimationEnd = [this] { overAnimationEnded = true; };
         screen->addChild(zone);
-        scene->addChild(screen);
-        stage.runWithScene(scene);
-        stage.step(0);
     }
 
     // A board of nothing but mines, lost on its middle cell; runs until the
     // zoom-out is over and the mines are going off.
-    void startReveal() {
+    void startReveal(int side = kCols) {
         overAnimationEnded = false;
-        zone->newGame(kCols, kRows, kCols * kRows);
-        zone->getSheet()->touchCellEndInDigMode(kCols / 2, kRows / 2);
+        zone->newGame(side, side, side * side);
+        zone->getSheet()->touchCellEndInDigMode(side / 2, side / 2);
         run(1.0);
     }
     void run(double seconds) {
@@ -89,120 +96,77 @@ public:
 
     engine::Stage stage{engine::Size(720, 1280)};
     engine::RefPtr<engine::Scene> scene;
+    engine::RefPtr<engine::Node> screen;
     engine::RefPtr<GameZone> zone;
     bool overAnimationEnded = false;
 };
 
-// The baseline, as in engine_frame.cpp: each quad's own transform made from
-// its position, rotation and scale, its four corners mapped to screen pixels
-// and written with colour and texture coordinates, with their six indices,
-// into arrays reused from frame to frame. The best of a few rounds.
-double baselineNanoseconds(int quads) {
-    struct Quad {
-        engine::Vec2 position;
-        float rotation;
-        float scale;
-    };
-    std::vector<Quad> placed(size_t(quads > 0 ? quads : 1));
-    for (size_t i = 0; i < placed.size(); ++i) {
-        placed[i] = {
-            {float(i % 30) * 24, float(i / 30 % 30) * 24}, float(i % 11), 0.37f + float(i % 7) * 0.01f};
-    }
-    std::vector<engine::Vertex> vertices;
-    std::vector<int> indices;
-    vertices.reserve(placed.size() * 4);
-    indices.reserve(placed.size() * 6);
-    const float w = 128, h = 128;
-    const engine::Vec2 corners[4] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
-    const engine::Vec2 uvs[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
-    double best = 1e30;
-    for (int round = 0; round < 5; ++round) {
-        const int reps = 400;
-        const auto start = Clock::now();
-        for (int r = 0; r < reps; ++r) {
-            vertices.clear();
-            indices.clear();
-            for (const Quad& q : placed) {
-                const float angle = engine::degreesToRadians(q.rotation);
-                const float c = std::cos(angle), s = std::sin(angle);
-                const float a = c * q.scale, b = -s * q.scale, cc = s * q.scale, d = c * q.scale;
-                const float tx = q.position.x - (a * w / 2 + cc * h / 2);
-                const float ty = q.position.y - (b * w / 2 + d * h / 2);
-                const int base = int(vertices.size());
-                for (int k = 0; k < 4; ++k) {
-                    const engine::Vec2 p = corners[k];
-                    vertices.push_back({a * p.x + cc * p.y + tx, 1280 - (b * p.x + d * p.y + ty), 255, 255,
-                                        255, 255, uvs[k].x, uvs[k].y});
-                }
-                const int quad[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
-                indices.insert(indices.end(), quad, quad + 6);
-            }
-            benchmark::DoNotOptimize(vertices.data());
-            benchmark::DoNotOptimize(indices.data());
-            benchmark::ClobberMemory();
-        }
-        best = std::min(best, std::chrono::duration<double, std::nano>(Clock::now() - start).count() / reps);
-    }
-    return best;
-}
+// Steps the reveal one frame per call (a new game, untimed, once it is over)
+// and counts what the engine's step allocates: in all frames, per mine that
+// went off, and in the frames after the last mine, when only the running
+// explosions, the shake and the pending end hook remain.
+class RevealDriver {
+public:
+    explicit RevealDriver(BoardScreen& board) : _board(board) { restart(); }
 
-// Steps the reveal one frame per iteration (a new game when it is over) and
-// hands each frame's draw list to `render`. The engine's part (the step) is
-// timed on its own for the ratio, and only it counts allocations.
-template <class Render>
-void runReveal(benchmark::State& state, BoardScreen& board, Render&& render) {
-    board.startReveal();
-    double engineNanoseconds = 0;
-    long frames = 0, quads = 0, culled = 0, allocations = 0, tailFrames = 0, tailAllocations = 0, mines = 0;
-    int gone = board.minesGone();
-    // The last mine goes off 0.64 s + 898 x 32 ms after the hit; startReveal
-    // has run 1 s of it.
-    const double lastMine = 0.64 + 898 * 0.032 - 1.0;
-    double revealTime = 0;
-    for (auto _ : state) {
-        if (board.overAnimationEnded) {
-            state.PauseTiming();
-            mines += board.minesGone() - gone;
-            board.startReveal();
-            gone = board.minesGone();
-            revealTime = 0;
-            state.ResumeTiming();
+    // Between timed batches: a fresh reveal when the last one ended.
+    void restartIfOver() {
+        if (_board.overAnimationEnded) {
+            _mines += _board.minesGone() - _gone;
+            restart();
         }
-        const bool tail = revealTime > lastMine + kFrame;
-        revealTime += kFrame;
+    }
+
+    void frame() {
+        // The last mine goes off 0.64 s + 898 x 32 ms after the hit;
+        // restart has run 1 s of it.
+        const double lastMine = 0.64 + 898 * 0.032 - 1.0;
+        const bool tail = _revealTime > lastMine + kFrame;
+        _revealTime += kFrame;
         const long before = allocation_counter::count();
-        const auto start = Clock::now();
-        board.stage.step(kFrame);
-        engineNanoseconds += std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+        _board.stage.step(kFrame);
         const long made = allocation_counter::count() - before;
-        render(board.stage.getDrawList());
-        allocations += made;
+        _allocations += made;
         if (tail) {
-            ++tailFrames;
-            tailAllocations += made;
+            ++_tailFrames;
+            _tailAllocations += made;
         }
-        ++frames;
-        quads += board.stage.getDrawList().quadCount();
-        culled += board.stage.getDrawList().culledCount();
+        ++_frames;
+        _quads += _board.stage.getDrawList().quadCount();
+        _culled += _board.stage.getDrawList().culledCount();
     }
-    mines += board.minesGone() - gone;
-    if (frames == 0) {
-        return;
+
+    void report(benchmark::State& state) {
+        _mines += _board.minesGone() - _gone;
+        _gone = _board.minesGone();
+        if (_frames == 0) {
+            return;
+        }
+        state.counters["quads"] = double(_quads) / double(_frames);
+        state.counters["culled"] = double(_culled) / double(_frames);
+        state.counters["allocs_per_frame"] = double(_allocations) / double(_frames);
+        if (_tailFrames > 0) {
+            state.counters["tail_allocs_per_frame"] = double(_tailAllocations) / double(_tailFrames);
+        }
+        if (_mines > 0) {
+            state.counters["mines_per_frame"] = double(_mines) / double(_frames);
+            state.counters["allocs_per_mine"] = double(_allocations - _tailAllocations) / double(_mines);
+        }
     }
-    state.counters["quads"] = double(quads) / double(frames);
-    state.counters["culled"] = double(culled) / double(frames);
-    state.counters["allocs_per_frame"] = double(allocations) / double(frames);
-    if (tailFrames > 0) {
-        state.counters["tail_allocs_per_frame"] = double(tailAllocations) / double(tailFrames);
+
+private:
+    void restart() {
+        _board.startReveal();
+        _gone = _board.minesGone();
+        _revealTime = 0;
     }
-    if (mines > 0) {
-        state.counters["mines_per_frame"] = double(mines) / double(frames);
-        state.counters["allocs_per_mine"] = double(allocations - tailAllocations) / double(mines);
-    }
-    const double baseline = baselineNanoseconds(int(quads / frames));
-    state.counters["baseline_us"] = baseline / 1000;
-    state.counters["ratio"] = engineNanoseconds / double(frames) / baseline;
-}
+
+    BoardScreen& _board;
+    double _revealTime = 0;
+    int _gone = 0;
+    long _frames = 0, _quads = 0, _culled = 0, _allocations = 0, _tailFrames = 0, _tailAllocations = 0,
+         _mines = 0;
+};
 
 // Loads the atlases, or marks the benchmark skipped with the reason.
 bool atlasesReady(benchmark::State& state) {
@@ -214,14 +178,32 @@ bool atlasesReady(benchmark::State& state) {
     return true;
 }
 
+// The engine's step of the reveal against the baselines for as many quads,
+// side by side. The matched baseline moves every quad: the shake moves the
+// whole grid each frame.
 void BM_LossRevealEngineFrame(benchmark::State& state) {
     if (!atlasesReady(state)) {
         return;
     }
     BoardScreen board;
-    runReveal(state, board, [](const engine::DrawList&) {});
+    RevealDriver reveal(board);
+    // Room for every cell with its mark and explosion; each round draws as
+    // many quads as the engine's last frame did.
+    quad_baselines::Baselines baselines(quad_baselines::scatter(kCols * kRows * 3, 720, 954), 128 * 0.37f,
+                                        1.0, board.stage.getFrameSize(), board.stage.getPixelsPerPoint());
+    interleaved::Rounds rounds({{"engine", [&] { reveal.frame(); }},
+                                {"plain", [&] { baselines.plainFrame(); }},
+                                {"matched", [&] { baselines.matchedFrame(); }}});
+    for (auto _ : state) {
+        reveal.restartIfOver();
+        baselines.use(size_t(board.stage.getDrawList().quadCount()));
+        rounds.run(20);
+    }
+    rounds.report(state, 0);
+    reveal.report(state);
 }
 
+// The whole frame, the engine's step and the renderer's drawing of it.
 void renderedReveal(benchmark::State& state, engine::OffscreenRenderer::Kind kind) {
     if (!atlasesReady(state)) {
         return;
@@ -233,10 +215,24 @@ void renderedReveal(benchmark::State& state, engine::OffscreenRenderer::Kind kin
         return;
     }
     BoardScreen board;
-    runReveal(state, board, [&](const engine::DrawList& frame) {
-        target->render(frame);
+    RevealDriver reveal(board);
+    std::vector<double> frameMilliseconds;
+    for (auto _ : state) {
+        state.PauseTiming();
+        reveal.restartIfOver();
+        state.ResumeTiming();
+        const auto start = Clock::now();
+        reveal.frame();
+        target->render(board.stage.getDrawList());
         target->finish();
-    });
+        frameMilliseconds.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    reveal.report(state);
+    // The heaviest frames are what a player sees stutter.
+    const interleaved::Summary frames = interleaved::summarise(frameMilliseconds);
+    state.counters["median_ms"] = frames.median;
+    state.counters["p90_ms"] = frames.high;
+    state.counters["worst_ms"] = *std::max_element(frameMilliseconds.begin(), frameMilliseconds.end());
     state.SetLabel(target->name());
 }
 
@@ -269,10 +265,42 @@ void BM_BoardAtZoomFrame(benchmark::State& state) {
     state.counters["cells"] = kCols * kRows;
 }
 
+// Leaving a board mid-reveal: the zone removed (with cleanup) and destroyed,
+// with every cell's pending reveal, explosion and the shake still running.
+// range(0) is the board's side; the time per action shows whether the cost
+// grows with the actions alone (target: 30 x 30 under 1 ms).
+void BM_TeardownMidReveal(benchmark::State& state) {
+    if (!atlasesReady(state)) {
+        return;
+    }
+    const int side = int(state.range(0));
+    BoardScreen board;
+    double actions = 0, seconds = 0;
+    for (auto _ : state) {
+        board.startReveal(side);
+        actions += double(board.stage.getActionManager().size());
+        const auto start = Clock::now();
+        board.zone->removeFromParent();
+        board.zone = nullptr;
+        const double took = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(took);
+        seconds += took;
+        board.makeZone();
+    }
+    state.counters["actions"] = actions / double(state.iterations());
+    state.counters["ns_per_action"] = actions > 0 ? seconds * 1e9 / actions : 0;
+}
+
 BENCHMARK(BM_LossRevealEngineFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LossRevealWholeFrameSoftware)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LossRevealWholeFrameOpenGL)->Unit(benchmark::kMillisecond);
 // 0: fitted (the smallest zoom); 100 and 200: 64 and 128 units per cell.
+BENCHMARK(BM_TeardownMidReveal)
+    ->Arg(15)
+    ->Arg(30)
+    ->Iterations(60)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BoardAtZoomFrame)->Arg(0)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,14 +1,16 @@
-// One engine frame (scheduler + actions + visit + draw list) of 2,000 sprites,
-// half of them moving, against a baseline that only turns the same 2,000
-// quads into a vertex array. BM_EngineFrame reports "ratio": its time per
-// frame over the baseline's, measured in the same run (target: <= 1.5).
+// One engine frame (scheduler + actions + visit + draw list) of N sprites,
+// half of them moving, against the two baselines of quad_baselines.h, timed
+// side by side in the same rounds (interleaved.h). Counters per benchmark:
+// each side's median time per frame and the engine's ratio to each baseline
+// (median, p10, p90 over the rounds). Target: the 2,000-sprite frame at most
+// 1.5 x the plain baseline.
+//
+// BM_OffScreenFrame: 10,000 sprites with 90 % of them beyond the frame,
+// against the same 10,000 all on screen (target: at most 0.3 x).
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cmath>
-#include <random>
 #include <vector>
 
 #include "engine/actions.h"
@@ -16,78 +18,32 @@
 #include "engine/scene.h"
 #include "engine/sprite.h"
 #include "engine/stage.h"
+#include "interleaved.h"
+#include "quad_baselines.h"
 
 namespace {
 
 using namespace engine;
+using quad_baselines::Placement;
 
-constexpr int kSprites = 2000;
 constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kSide = 32;
+const Size kFramePixels(360, 640);  // design 720 x 1280, half a pixel per point
 
-struct QuadPlacement {
-    Vec2 position;
-    float rotation;
-    float scale;
-};
-
-std::vector<QuadPlacement> makeQuads() {
-    std::mt19937 random(7);
-    std::uniform_real_distribution<float> x(0, 720), y(0, 1280), turn(-30, 30), scale(0.5f, 1.5f);
-    std::vector<QuadPlacement> quads(kSprites);
-    for (QuadPlacement& s : quads) {
-        s = {{x(random), y(random)}, turn(random), scale(random)};
-    }
-    return quads;
-}
-
-// What any renderer must do at least: build each quad's transform and write
-// its four vertices and six indices.
-struct Baseline {
-    std::vector<QuadPlacement> quads = makeQuads();
-    std::vector<Vertex> vertices;
-    std::vector<int> indices;
-
-    void frame() {
-        vertices.clear();
-        indices.clear();
-        const float w = 32, h = 32, ppp = 0.5f, frameHeight = 640;
-        for (const QuadPlacement& q : quads) {
-            const float r = degreesToRadians(q.rotation);
-            const float c = std::cos(r), s = std::sin(r);
-            const float a = c * q.scale, b = -s * q.scale, cc = s * q.scale, d = c * q.scale;
-            const float tx = q.position.x - (a * w / 2 + cc * h / 2),
-                        ty = q.position.y - (b * w / 2 + d * h / 2);
-            const Vec2 corners[4] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
-            const Vec2 uvs[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
-            const int base = int(vertices.size());
-            for (int i = 0; i < 4; ++i) {
-                const Vec2 p = corners[i];
-                vertices.push_back(Vertex{(a * p.x + cc * p.y + tx) * ppp,
-                                          frameHeight - (b * p.x + d * p.y + ty) * ppp, 255, 255, 255, 255,
-                                          uvs[i].x, uvs[i].y});
-            }
-            const int quad[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
-            indices.insert(indices.end(), quad, quad + 6);
-        }
-        benchmark::DoNotOptimize(vertices.data());
-        benchmark::DoNotOptimize(indices.data());
-    }
-};
-
-// The same quads as sprites on a stage; every second one runs a move back and forth.
+// The placements as sprites on a stage of their own; every second one runs
+// a move back and forth (the same move as the matched baseline's).
 struct EngineScene {
-    Stage stage{Size(360, 640)};
-    std::vector<RefPtr<Sprite>> sprites;
+    Stage stage{kFramePixels};
 
-    EngineScene() {
-        auto texture = Texture::create(32, 32, std::vector<uint8_t>(32 * 32 * 4, 255));
+    explicit EngineScene(const std::vector<Placement>& placed) {
+        auto texture =
+            Texture::create(int(kSide), int(kSide), std::vector<uint8_t>(size_t(kSide * kSide * 4), 255));
         auto scene = Scene::create();
-        const std::vector<QuadPlacement> quads = makeQuads();
-        for (int i = 0; i < kSprites; ++i) {
+        for (size_t i = 0; i < placed.size(); ++i) {
             auto sprite = Sprite::createWithTexture(texture);
-            sprite->setPosition(quads[size_t(i)].position);
-            sprite->setRotation(quads[size_t(i)].rotation);
-            sprite->setScale(quads[size_t(i)].scale);
+            sprite->setPosition(placed[i].position);
+            sprite->setRotation(placed[i].rotation);
+            sprite->setScale(placed[i].scale);
             if (i % 2 == 0) {
                 sprite->runAction(RepeatForever::create(
                     Sequence::create(MoveBy::create(1.0f, Vec2(20, 0)), MoveBy::create(1.0f, Vec2(-20, 0)))));
@@ -99,52 +55,56 @@ struct EngineScene {
             stage.step(kFrame);  // warm up: arrays at their working size
         }
     }
+    void frame() {
+        stage.step(kFrame);
+        benchmark::DoNotOptimize(stage.getDrawList().vertices().data());
+    }
 };
 
-double secondsPerFrame(auto&& frame, int frames) {
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < frames; ++i) {
-        frame();
-    }
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / frames;
-}
-
-// The baseline's time per frame in this run: the best of a few rounds.
-double baselineSecondsPerFrame() {
-    static const double measured = [] {
-        Baseline baseline;
-        double best = 1e9;
-        for (int round = 0; round < 7; ++round) {
-            best = std::min(best, secondsPerFrame([&] { baseline.frame(); }, 200));
-        }
-        return best;
-    }();
-    return measured;
-}
-
-void BM_BaselineTransform(benchmark::State& state) {
-    Baseline baseline;
-    for (auto _ : state) {
-        baseline.frame();
-    }
-    state.counters["ns_per_quad"] = baselineSecondsPerFrame() * 1e9 / kSprites;
+// Frames per side per round: about a millisecond of work each.
+int callsPerRound(int sprites) {
+    return std::clamp(20000 / std::max(sprites, 1), 2, 200);
 }
 
 void BM_EngineFrame(benchmark::State& state) {
-    EngineScene engineScene;
+    const int sprites = int(state.range(0));
+    const std::vector<Placement> placed = quad_baselines::scatter(sprites, 720, 1280);
+    EngineScene engineScene(placed);
+    quad_baselines::Baselines baselines(placed, kSide, 0.5, kFramePixels, 0.5f);
+    interleaved::Rounds rounds({{"engine", [&] { engineScene.frame(); }},
+                                {"plain", [&] { baselines.plainFrame(); }},
+                                {"matched", [&] { baselines.matchedFrame(); }}});
     for (auto _ : state) {
-        engineScene.stage.step(kFrame);
-        benchmark::DoNotOptimize(engineScene.stage.getDrawList().vertices().data());
+        rounds.run(callsPerRound(sprites));
     }
-    const double engineSeconds = secondsPerFrame([&] { engineScene.stage.step(kFrame); }, 200);
+    rounds.report(state, 0);
     state.counters["quads"] = double(engineScene.stage.getDrawList().quadCount());
-    state.counters["ns_per_quad"] = engineSeconds * 1e9 / kSprites;
-    state.counters["baseline_ns_per_quad"] = baselineSecondsPerFrame() * 1e9 / kSprites;
-    state.counters["ratio"] = engineSeconds / baselineSecondsPerFrame();
 }
 
-BENCHMARK(BM_BaselineTransform)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_EngineFrame)->Unit(benchmark::kMicrosecond);
+void BM_OffScreenFrame(benchmark::State& state) {
+    constexpr int kSprites = 10000;
+    // The first tenth on screen, the rest beyond the right edge.
+    std::vector<Placement> offScreen = quad_baselines::scatter(kSprites, 720, 1280);
+    for (size_t i = kSprites / 10; i < offScreen.size(); ++i) {
+        offScreen[i].position.x += 800;
+    }
+    const std::vector<Placement> onScreen = quad_baselines::scatter(kSprites, 720, 1280);
+    EngineScene mostlyOff(offScreen);
+    EngineScene allOn(onScreen);
+    quad_baselines::Baselines baselines(onScreen, kSide, 0.5, kFramePixels, 0.5f);
+    interleaved::Rounds rounds({{"offscreen", [&] { mostlyOff.frame(); }},
+                                {"onscreen", [&] { allOn.frame(); }},
+                                {"plain", [&] { baselines.plainFrame(); }}});
+    for (auto _ : state) {
+        rounds.run(callsPerRound(kSprites));
+    }
+    rounds.report(state, 0);
+    state.counters["quads"] = double(mostlyOff.stage.getDrawList().quadCount());
+    state.counters["culled"] = double(mostlyOff.stage.getDrawList().culledCount());
+}
+
+BENCHMARK(BM_EngineFrame)->Arg(100)->Arg(1000)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OffScreenFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,7 +1,8 @@
 // The browser program: the game on the page's canvas. The browser calls one
 // frame per animation frame (emscripten_set_main_loop); nothing blocks.
 // The page passes its URL's query as arguments: "?play=easy", "?lang=ja",
-// "?play=level&level=3" become --play easy, --lang ja, --play level 3.
+// "?play=level&level=3", "?open=settings" become --play easy, --lang ja,
+// --play level 3, --open settings.
 
 #include <emscripten.h>
 
@@ -18,6 +19,7 @@
 #include "engine/stage.h"
 #include "game_screen/play_option.h"
 #include "screens/app_delegate.h"
+#include "screens/open_option.h"
 #include "web_frame_clock.h"
 
 namespace {
@@ -93,6 +95,10 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
     const std::optional<PlayRequest> play = takePlayOption(args, error);
+    const std::optional<OpenTarget> open = error.empty() ? takeOpenOption(args, error) : std::nullopt;
+    if (play && open) {
+        error = "play and open cannot be used together";
+    }
     std::vector<const char*> rest;
     for (const std::string& arg : args) {
         rest.push_back(arg.c_str());
@@ -112,8 +118,11 @@ int main(int argc, char** argv) {
     if (options) {
         gGame->app.setLanguageOverride(options->language);
     }
-    if (play) {
+    if (play && !open) {
         openGameWhenLoaded(gGame->stage, *play);
+    }
+    if (open && !play) {
+        openWhenLoaded(gGame->stage, *open);
     }
     if (!gGame->app.start(gGame->frontEnd, gGame->stage)) {
         endGame();

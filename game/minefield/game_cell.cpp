@@ -7,6 +7,7 @@
 #include "config/config.h"
 #include "engine/actions.h"
 #include "minefield/cell_geometry.h"
+#include "minefield/cell_overlay_pool.h"
 
 float GameCell::_cellScale = 0.0f;
 
@@ -41,6 +42,7 @@ bool GameCell::init() {
         return false;
     }
     setAnchorPoint({0, 0});
+    reserveChildren(2);  // the overlays, added during play
     setState(NORMAL, 0);
     if (_cellScale == 0.0f) {
         // The background frame was just set; a missing frame leaves the
@@ -88,12 +90,12 @@ void GameCell::setState(State state, int number) {
         case MINE:
             showBackground(kBlankFrame);
             showMark(&kMineFrame);
-            explosion(getStateSprite2());
+            explosion(getStateSprite2(), _pool);
             break;
         case MINE_HIT:
             showBackground(kWarningFrame);
             showMark(&kMineFrame);
-            explosion(getStateSprite2());
+            explosion(getStateSprite2(), _pool);
             break;
         case ERROR:
             showBackground(kBlankFrame);
@@ -115,7 +117,7 @@ void GameCell::setStateFlag(bool show) {
 
 engine::Sprite* GameCell::getStateSprite() {
     if (!_stateSprite) {
-        engine::RefPtr<engine::Sprite> sprite = engine::Sprite::create();
+        engine::RefPtr<engine::Sprite> sprite = _pool ? _pool->takeSprite() : engine::Sprite::create();
         sprite->setPosition(getContentSize().toVec2() * 0.5f);
         _stateSprite = sprite.get();
         addChild(std::move(sprite), 1);
@@ -125,7 +127,7 @@ engine::Sprite* GameCell::getStateSprite() {
 
 engine::Sprite* GameCell::getStateSprite2() {
     if (!_stateSprite2) {
-        engine::RefPtr<engine::Sprite> sprite = engine::Sprite::create();
+        engine::RefPtr<engine::Sprite> sprite = _pool ? _pool->takeSprite() : engine::Sprite::create();
         sprite->setPosition(getContentSize().toVec2() * 0.5f);
         if (getScale() > 0.0f) {
             sprite->setScale(1.0f / getScale());
@@ -140,10 +142,12 @@ engine::RefPtr<engine::Animation> GameCell::getExplosionAnimation() {
     return Config::getOrCreateAnimation("explosion0", "kelv1_explosion0_%02d.png", 1, 23, 1.5f);
 }
 
-void GameCell::explosion(engine::Sprite* sprite) {
+void GameCell::explosion(engine::Sprite* sprite, CellOverlayPool* pool) {
     sprite->setVisible(true);
     sprite->stopAllActions();
-    if (engine::RefPtr<engine::Animate> animate = engine::Animate::create(getExplosionAnimation())) {
+    if (engine::RefPtr<engine::Action> pooled = pool ? pool->nextExplosion() : nullptr) {
+        sprite->runAction(std::move(pooled));
+    } else if (engine::RefPtr<engine::Animate> animate = engine::Animate::create(getExplosionAnimation())) {
         sprite->runAction(engine::Sequence::create(animate, engine::Hide::create()));
     } else {
         sprite->setVisible(false);

@@ -7,10 +7,13 @@
 #include "engine/sprite.h"
 #include "minefield/board/board_model.h"
 
+class CellOverlayPool;
+
 // The picture of one board cell: a background frame on the cell itself, a
 // mark overlay (flag, question mark, number, mine, wrong-flag cross) and an
-// explosion overlay, both made on first use. It only draws: the sheet tells it
-// what the board model changed, and getState() is what it shows.
+// explosion overlay, both made on first use (taken from the board's overlay
+// pool when it has one). It only draws: the sheet tells it what the board
+// model changed, and getState() is what it shows.
 //
 // Geometry: anchor at the lower-left corner, scaled by _cellScale so that
 // every cell is 64 x 64 units whatever the atlas resolution. Main thread only.
@@ -44,10 +47,15 @@ public:
     engine::Sprite* findStateSprite() const { return _stateSprite; }
     engine::Sprite* findStateSprite2() const { return _stateSprite2; }
 
+    // Where the overlays and explosions come from (the board's pool, which
+    // outlives its cells); null: made as needed.
+    void setOverlayPool(CellOverlayPool* pool) { _pool = pool; }
+
     // The shared explosion animation ("explosion0"), null without its frames.
     static engine::RefPtr<engine::Animation> getExplosionAnimation();
-    // Plays the explosion on `sprite`.
-    static void explosion(engine::Sprite* sprite);
+    // Plays the explosion on `sprite` (an action from `pool` when there is
+    // one).
+    static void explosion(engine::Sprite* sprite, CellOverlayPool* pool = nullptr);
 
     // 64 / the untrimmed width of "kelv1_cell_normal_0.png"; 0 until the
     // first cell initialised. Shared by all cells.
@@ -62,4 +70,5 @@ private:
     State _state = NORMAL;
     engine::Sprite* _stateSprite = nullptr;
     engine::Sprite* _stateSprite2 = nullptr;
+    CellOverlayPool* _pool = nullptr;
 };

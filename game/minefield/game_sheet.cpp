@@ -25,6 +25,9 @@ constexpr float kRevealMineStagger = 0.032f;
 constexpr float kRevealFlagStagger = 0.016f;
 constexpr float kRevealTail = 1.0f;
 constexpr float kZoomOutTime = 0.3f;
+// Explosions running at once during a reveal: 1.5 s of animation at one
+// mine per kRevealMineStagger is 47; the rest is margin.
+constexpr size_t kPooledExplosions = 64;
 
 void playSound(const char* name) {
     Config::playEffect(name, false, 1.0f, 0.0f, 1.0f);
@@ -78,9 +81,12 @@ void GameSheet::initCells(int cols, int rows, int mines) {
     layer->setPosition(kSheetBorder, kSheetBorder);
     _cellLayer = layer.get();
     addChild(std::move(layer));
+    // A mine shown after a loss needs a mark and an explosion sprite.
+    _overlayPool.prepare(size_t(_board.mineCount()) * 2, kPooledExplosions);
     for (int y = 0; y < rows; ++y) {
         for (int x = 0; x < cols; ++x) {
             engine::RefPtr<GameCell> cell = GameCell::create();
+            cell->setOverlayPool(&_overlayPool);
             cell->setPosition(kCellUnits * float(x), kCellUnits * float(y));
             _cellList.push_back(cell.get());
             _cells[size_t(y * kBoardStride + x)] = cell.get();

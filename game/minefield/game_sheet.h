@@ -12,6 +12,7 @@
 #include "minefield/board/coord.h"
 #include "minefield/board/game_data.h"
 #include "minefield/board/game_result.h"
+#include "minefield/cell_overlay_pool.h"
 #include "minefield/game_cell.h"
 
 class GameZone;
@@ -132,6 +133,9 @@ public:
     static float _revealDelay;
 
 private:
+    // The cells' overlays and explosions, made with the board.
+    CellOverlayPool _overlayPool;
+
     // The cells show what the model changed; a mine shown goes off with one
     // of the two explosion sounds.
     void show(const BoardModel::Change& change);

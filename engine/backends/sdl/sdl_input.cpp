@@ -130,6 +130,10 @@ bool SdlInputMapper::map(const SDL_Event& event, std::vector<InputEvent>& out, F
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     changes.frameSizeChanged = true;
                     return true;
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SHOWN:
+                    changes.repaintNeeded = true;
+                    return true;
                 case SDL_WINDOWEVENT_CLOSE:
                     changes.quit = true;
                     return true;

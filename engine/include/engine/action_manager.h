@@ -9,6 +9,11 @@
 // this frame. Actions of a node that is not running or is paused are skipped
 // (their time does not pass). Stopping or removing actions during update is
 // safe. Steady state allocates nothing. Main thread only.
+//
+// Cost: finding and stopping a node's actions costs in proportion to that
+// node's actions alone (each node links its own), so tearing down a screen
+// is linear in its actions. Stopped actions are released at once (outside
+// update) and their slots closed up later, all at once.
 
 #include <cstddef>
 #include <vector>
@@ -46,18 +51,24 @@ public:
 
 private:
     struct Entry {
-        RefPtr<Action> action;
+        RefPtr<Action> action;  // null once dead
         Node* target = nullptr;
         bool dead = false;
     };
+    static void link(Action* action, Node* target);
+    static void unlink(Action* action, Node* target);
     void markDead(Entry& entry);
+    // After removals: releases what was stopped unless update is walking
+    // the list, and closes up the slots once dead ones are the majority.
+    void finishRemoval();
     void compact();
 
     std::vector<Entry> _entries;
+    // Stopped actions not yet released: update may be stepping one of them.
     std::vector<RefPtr<Action>> _graveyard;
     size_t _live = 0;
+    size_t _dead = 0;
     bool _updating = false;
-    bool _needsCompaction = false;
 };
 
 }  // namespace engine

@@ -19,7 +19,8 @@
 //  - Stopping an action (Node::stopAllActions, stopAction, removal of the node
 //    with cleanup) means none of its pending calls run, even when it is
 //    stopped from inside one of its own calls.
-//  - An action object runs on one node at a time; build a new one per run.
+//  - An action object runs on one node at a time. Once it has ended or been
+//    stopped it may run again, on any node, and starts afresh.
 //
 // Main thread only.
 
@@ -56,6 +57,14 @@ public:
 protected:
     Node* _target = nullptr;
     int _tag = -1;
+
+private:
+    // The action manager's bookkeeping while the action runs: its place in
+    // the manager's list and its neighbours among its node's actions.
+    friend class ActionManager;
+    size_t _slot = 0;
+    Action* _previousOnTarget = nullptr;
+    Action* _nextOnTarget = nullptr;
 };
 
 // An action with a known duration (0 for instant actions).

@@ -83,6 +83,7 @@ struct FrontEndEvents {
     bool enteredBackground = false;  // focus lost or minimised
     bool enteredForeground = false;  // focus back or restored
     bool frameSizeChanged = false;   // the drawable size in pixels changed
+    bool repaintNeeded = false;      // the window's content was lost (exposed, shown again)
 };
 
 // One window system: the SDL2 desktop window, or the headless offscreen frame.
@@ -149,8 +150,11 @@ public:
 //      frame interval on the headless front end), limited to 0.25 s so that
 //      a long stall does not jump the game's animations; the first frame,
 //      and the first after returning to the foreground, get dt = 0;
-//   3. present the draw list, and take the screenshot when one was asked for
-//      and its time has come (then end);
+//   3. present the draw list, but only when it differs from the frame before
+//      (DrawList::sameAsPrevious) or the window needs repainting (first
+//      frame, resized, exposed, back in the foreground): a still screen keeps
+//      its clocks and timers running without being drawn again; take the
+//      screenshot when one was asked for and its time has come (then end);
 //   4. wait for the next frame interval (vsync or sleep, never spinning).
 // At the end it waits up to 3 s for detached work under way (record saves),
 // joins the texture loader thread and shuts the audio down.
@@ -217,6 +221,7 @@ private:
     int exitCode_ = 0;
     double lastStep_ = 0.0;
     double running_ = 0.0;
+    bool repaint_ = true;                // the next frame is presented whether or not it changed
     std::optional<double> nextFrameAt_;  // when the next frame is due; none after a stopped frame
 };
 

@@ -48,6 +48,7 @@ struct DrawBatch {
     int indexCount = 0;
     int firstVertex = 0;
     int vertexCount = 0;
+    bool operator==(const DrawBatch&) const = default;
 };
 
 class DrawList {
@@ -66,6 +67,12 @@ public:
     // otherwise in finish() (the transform must stay valid until then).
     // Node::visit calls this.
     void queueNode(Node* node, const Mat4* nodeToWorld);
+    // Whether the circle of squared radius `radiusSquared` round the design
+    // point (x, y) lies wholly outside the frame or the current clip. A NaN
+    // anywhere keeps the circle (addQuad then judges what it draws).
+    bool designCircleOutsideView(float x, float y, float radiusSquared) const;
+    // A node the visit skipped as out of view: counted with the culled quads.
+    void countCulledNode() { ++_culled; }
     // Clips what is queued until the matching popClip to the screen bounds of
     // `rect` (node space) under `nodeToWorld`, intersected with the current clip.
     void pushClip(const Mat4& nodeToWorld, const Rect& rect);
@@ -98,6 +105,15 @@ public:
     int quadCount() const { return _quads; }
     int culledCount() const { return _culled; }
     void clear();
+
+    // True when this frame would show exactly what the frame before it
+    // showed: the same frame size, vertices, indices and batches, and every
+    // batch's texture at the same version as then. The main loop skips
+    // presenting such a frame, so a still screen costs no drawing. The
+    // previous frame is the one built by the begin() ... finish() before
+    // this one; its arrays are kept for this test (and reused, so building
+    // frames still allocates nothing once both have grown).
+    bool sameAsPrevious() const;
 
 private:
     // A growable array whose storage is kept between frames: clear() only
@@ -153,7 +169,26 @@ private:
     int currentClip() const { return _clipStack.empty() ? -1 : _clipStack.back(); }
     void moveTailToFront(size_t vertexStart, size_t indexStart, size_t batchStart);
     DrawBatch& batchFor(const Texture* texture);
-    bool outsideView(float minX, float minY, float maxX, float maxY) const;
+    // A pixel rectangle misses the frame or the clip `clip` (-1: none).
+    bool outsideView(float minX, float minY, float maxX, float maxY, int clip) const;
+
+    // What decided the frame before this one, for sameAsPrevious; begin()
+    // swaps the arrays, so both sets are reused.
+    struct Previous {
+        Size frame;
+        Buffer<Vertex> vertices;
+        Buffer<int> indices;
+        Buffer<DrawBatch> batches;
+        Buffer<uint64_t> textureVersions;
+    };
+
+    // What the frame shows under the current clip, in design points (y up),
+    // for designCircleOutsideView; updated by begin, pushClip and popClip.
+    struct DesignRect {
+        float minX, minY, maxX, maxY;
+    };
+    void updateView();
+    DesignRect _view{};
 
     Size _frame;
     float _pixelsPerPoint = 1;
@@ -166,12 +201,34 @@ private:
     Buffer<Vertex> _vertices;
     Buffer<int> _indices;
     Buffer<DrawBatch> _batches;
+    // The version of each batch's texture when the frame was finished: a
+    // texture redrawn in place (a label's) changes what the frame shows.
+    Buffer<uint64_t> _textureVersions;
+    Previous _previous;
     // Texture and clip of the last batch, for the common same-as-before case.
     const Texture* _batchTexture = nullptr;
     int _batchClip = -1;
     int _quads = 0;
     int _culled = 0;
 };
+
+inline bool DrawList::designCircleOutsideView(float x, float y, float radiusSquared) const {
+    // Squared distances past each edge of the view: no square root.
+    auto beyond = [radiusSquared](float gap) { return gap > 0 && gap * gap >= radiusSquared; };
+    const DesignRect& v = _view;
+    return beyond(v.minX - x) || beyond(x - v.maxX) || beyond(v.minY - y) || beyond(y - v.maxY);
+}
+
+inline bool DrawList::outsideView(float minX, float minY, float maxX, float maxY, int clip) const {
+    if (maxX <= 0 || maxY <= 0 || minX >= _frame.width || minY >= _frame.height) {
+        return true;
+    }
+    if (clip < 0) {
+        return false;
+    }
+    const ClipRect& c = _clips[size_t(clip)];
+    return maxX <= float(c.x) || maxY <= float(c.y) || minX >= float(c.x + c.w) || minY >= float(c.y + c.h);
+}
 
 // Inline: every node of every frame passes through here, and most draw at once.
 inline void DrawList::queueNode(Node* node, const Mat4* nodeToWorld) {

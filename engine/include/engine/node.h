@@ -165,6 +165,10 @@ public:
     // (unless null), then attaches it.
     virtual void addChildWith(RefPtr<Node> child, int localZOrder, int tag, const std::string* name);
 
+    // Room for `count` children, so that adding up to that many later (in a
+    // frame that must not allocate) allocates nothing.
+    void reserveChildren(size_t count) { _children.reserve(count); }
+
     // The first direct child with that name / tag, or null.
     Node* getChildByName(const std::string& name) const;
     template <class T>
@@ -271,6 +275,12 @@ public:
     Stage* getStage() const { return _stage; }
 
 protected:
+    // Promises that draw() puts nothing outside the content rectangle. A
+    // node that keeps this promise and has no children is skipped by the
+    // visit, before its transform is even built, when its bounds cannot
+    // reach the frame or the current clip. Off by default; Sprite sets it.
+    void setDrawsInsideContent(bool inside) { _drawsInsideContent = inside; }
+
     // For draw hooks: the displayed opacity and colour of this node in the
     // frame being built (cascading applied).
     uint8_t getVisitOpacity() const { return _visitOpacity; }
@@ -294,6 +304,12 @@ private:
     bool isFlat() const;
     FlatTransform flatLocalTransform() const;
     void updateWorldTransform(const Mat4& parentToWorld);
+    // For a flat leaf that draws inside its content under a flat parent:
+    // a circle round its position that holds everything it draws lies
+    // wholly outside what the frame shows.
+    bool cannotReachView(const DrawList& list, const Mat4& parentToWorld) const;
+    // Keeps _drawRadiusSquared in step with the anchor, size and scale.
+    void updateDrawRadius();
 
     // Read by every visit and draw: kept together, ahead of the rest.
     bool _visible = true;
@@ -301,6 +317,7 @@ private:
     bool _cascadeColor = false;
     bool _running = false;
     bool _paused = false;
+    bool _drawsInsideContent = false;
     // The world transform kept for drawing is stale (cleared by visit).
     mutable bool _transformDirty = true;
     // The local transform is stale (cleared when it is rebuilt). Kept apart
@@ -327,6 +344,9 @@ private:
     Vec3 _rotation3D;
     mutable Mat4 _localTransform;
     mutable float _trigAngle = 0, _cos = 1, _sin = 0;  // of the 2D rotation
+    // Squared distance (parent space) from the position beyond which the
+    // node draws nothing, for the visit's early cull.
+    float _drawRadiusSquared = 0;
     std::string _name;
     int _tag = kInvalidTag;
     uint64_t _orderOfArrival = 0;
@@ -337,6 +357,11 @@ private:
     friend class ActionManager;
     friend class EventDispatcher;
     uint32_t _actionCount = 0;
+    // This node's running actions in the order they started, linked through
+    // the actions themselves, so that finding or stopping them never walks
+    // the actions of other nodes.
+    Action* _firstAction = nullptr;
+    Action* _lastAction = nullptr;
     uint32_t _listenerCount = 0;
     bool _usedScheduler = false;
 };

@@ -147,7 +147,6 @@ private:
 
     std::vector<RefPtr<Scene>> _stack;
     RefPtr<Scene> _running;
-    bool _runningPopped = false;
 
     std::vector<InputEvent> _input;
     std::vector<InputEvent> _inputBeingHandled;
@@ -157,8 +156,6 @@ private:
     };
     std::vector<TouchSlot> _touches;
     std::vector<Touch*> _touchBatch;
-
-    Stage* _previous = nullptr;
 };
 
 }  // namespace engine

@@ -39,8 +39,10 @@ public:
 
     // Replaces the pixels (same size rules as create); bumps the version.
     bool updatePixels(int width, int height, std::vector<uint8_t> rgba);
-    // Increases whenever pixels or parameters change, so a renderer knows
-    // when its cached copy is stale.
+    // Changes whenever pixels or parameters change, so a renderer knows when
+    // its cached copy is stale. Versions are unique across all textures of
+    // the process: a texture made where a destroyed one lived never repeats
+    // the old one's (texture, version) pair.
     uint64_t getVersion() const { return _version; }
 
     void setTexParameters(const TextureParams& params);
@@ -50,13 +52,13 @@ public:
     // released with the texture. The engine never looks inside.
     std::shared_ptr<void>& backendSlot() const { return _backendSlot; }
 
-    Texture() = default;
+    Texture();
 
 private:
     int _width = 0;
     int _height = 0;
     std::vector<uint8_t> _pixels;
-    uint64_t _version = 1;
+    uint64_t _version;
     TextureParams _params;
     mutable std::shared_ptr<void> _backendSlot;
 };

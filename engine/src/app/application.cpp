@@ -103,6 +103,7 @@ bool Application::start(FrontEnd& frontEnd, Stage& stage) {
     }
     lastStep_ = frontEnd.now();
     running_ = 0.0;
+    repaint_ = true;  // the window shows nothing yet
     return exitCode_ == 0;
 }
 
@@ -130,6 +131,7 @@ bool Application::runFrame() {
     if (events.quit) {
         return false;
     }
+    repaint_ = repaint_ || events.repaintNeeded || events.frameSizeChanged || events.enteredForeground;
     if (!stage.isAnimating()) {
         runPendingDetached();
         lastStep_ = frontEnd.now();
@@ -141,11 +143,15 @@ bool Application::runFrame() {
     lastStep_ = now;
     stage.step(static_cast<float>(dt));
     running_ += dt;
-    frontEnd.present(stage.getDrawList());
-    runPendingDetached();
     // The frame nearest to the time asked for: "--after 1" at 60 frames
     // per second is the frame at 1 s, whatever the clock's rounding.
-    if (!screenshotPath_.empty() && running_ + interval * 0.5 >= screenshotAfter_) {
+    const bool screenshotDue = !screenshotPath_.empty() && running_ + interval * 0.5 >= screenshotAfter_;
+    if (repaint_ || screenshotDue || !stage.getDrawList().sameAsPrevious()) {
+        frontEnd.present(stage.getDrawList());
+        repaint_ = false;
+    }
+    runPendingDetached();
+    if (screenshotDue) {
         if (!frontEnd.saveScreenshot(screenshotPath_)) {
             exitCode_ = 1;
         }

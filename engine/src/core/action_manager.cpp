@@ -15,6 +15,25 @@ ActionManager::~ActionManager() {
     }
 }
 
+void ActionManager::link(Action* action, Node* target) {
+    action->_previousOnTarget = target->_lastAction;
+    action->_nextOnTarget = nullptr;
+    if (target->_lastAction) {
+        target->_lastAction->_nextOnTarget = action;
+    } else {
+        target->_firstAction = action;
+    }
+    target->_lastAction = action;
+}
+
+void ActionManager::unlink(Action* action, Node* target) {
+    Action* previous = action->_previousOnTarget;
+    Action* next = action->_nextOnTarget;
+    (previous ? previous->_nextOnTarget : target->_firstAction) = next;
+    (next ? next->_previousOnTarget : target->_lastAction) = previous;
+    action->_previousOnTarget = action->_nextOnTarget = nullptr;
+}
+
 bool ActionManager::addAction(RefPtr<Action> action, Node* target) {
     if (!action || !target) {
         log("ActionManager: null action or target ignored");
@@ -27,6 +46,8 @@ bool ActionManager::addAction(RefPtr<Action> action, Node* target) {
     action->startWithTarget(target);
     ++target->_actionCount;
     ++_live;
+    action->_slot = _entries.size();
+    link(action.get(), target);
     _entries.push_back(Entry{std::move(action), target, false});
     return true;
 }
@@ -35,51 +56,57 @@ void ActionManager::markDead(Entry& entry) {
     entry.dead = true;
     --entry.target->_actionCount;
     --_live;
-    // Stop after the bookkeeping: stop() may call back into the manager.
-    entry.action->stop();
-    _needsCompaction = true;
+    ++_dead;
+    unlink(entry.action.get(), entry.target);
+    // Moved out before stop(): stop() may call back into the manager and
+    // grow the list, which would move this entry.
+    Action* action = entry.action.get();
+    _graveyard.push_back(std::move(entry.action));
+    action->stop();
+}
+
+void ActionManager::finishRemoval() {
+    if (_updating) {
+        return;
+    }
+    if (_dead * 2 > _entries.size()) {
+        compact();
+    }
+    emptyGraveyard(_graveyard);
 }
 
 void ActionManager::removeAction(Action* action) {
-    for (Entry& entry : _entries) {
-        if (!entry.dead && entry.action.get() == action) {
+    if (action && action->_slot < _entries.size()) {
+        Entry& entry = _entries[action->_slot];
+        if (entry.action.get() == action) {
             markDead(entry);
-            break;
         }
     }
-    if (!_updating) {
-        compact();
-    }
+    finishRemoval();
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
-    for (Entry& entry : _entries) {
-        if (!entry.dead && entry.target == target && entry.action->getTag() == tag) {
-            markDead(entry);
+    for (Action* a = target->_firstAction; a; a = a->_nextOnTarget) {
+        if (a->getTag() == tag) {
+            markDead(_entries[a->_slot]);
             break;
         }
     }
-    if (!_updating) {
-        compact();
-    }
+    finishRemoval();
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
-    // Index loop: stop() of one action may start or stop others.
-    for (size_t i = 0; i < _entries.size() && target->_actionCount > 0; ++i) {
-        if (!_entries[i].dead && _entries[i].target == target) {
-            markDead(_entries[i]);
-        }
+    // stop() of one action may start or stop others; take the first each time.
+    while (Action* first = target->_firstAction) {
+        markDead(_entries[first->_slot]);
     }
-    if (!_updating) {
-        compact();
-    }
+    finishRemoval();
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
-    for (const Entry& entry : _entries) {
-        if (!entry.dead && entry.target == target && entry.action->getTag() == tag) {
-            return entry.action.get();
+    for (Action* a = target->_firstAction; a; a = a->_nextOnTarget) {
+        if (a->getTag() == tag) {
+            return a;
         }
     }
     return nullptr;
@@ -101,8 +128,8 @@ void ActionManager::update(float dt) {
         if (!target->_running || target->_paused) {
             continue;
         }
-        // The raw pointer stays valid: a stopped entry keeps its reference
-        // until compaction, after this loop.
+        // The raw pointer stays valid: a stopped action waits in the
+        // graveyard until this loop is over.
         Action* action = _entries[i].action.get();
         action->step(dt);
         if (!_entries[i].dead && action->isDone()) {
@@ -110,18 +137,26 @@ void ActionManager::update(float dt) {
         }
     }
     _updating = false;
-    compact();
+    if (_dead > 0) {
+        compact();
+    }
+    emptyGraveyard(_graveyard);
 }
 
 void ActionManager::compact() {
-    if (!_needsCompaction) {
-        return;
+    size_t kept = 0;
+    for (size_t i = 0; i < _entries.size(); ++i) {
+        if (_entries[i].dead) {
+            continue;
+        }
+        if (kept != i) {
+            _entries[kept] = std::move(_entries[i]);
+        }
+        _entries[kept].action->_slot = kept;
+        ++kept;
     }
-    _needsCompaction = false;
-    sweepDead(
-        _entries, _graveyard, [](const Entry& e) { return e.dead; },
-        [](Entry& e) { return std::move(e.action); });
-    emptyGraveyard(_graveyard);
+    _entries.resize(kept);
+    _dead = 0;
 }
 
 }  // namespace engine

@@ -11,10 +11,26 @@
 namespace engine {
 
 void DrawList::begin(Size framePixels, float pixelsPerPoint, const Camera* camera) {
+    _previous.frame = _frame;
+    std::swap(_previous.vertices, _vertices);
+    std::swap(_previous.indices, _indices);
+    std::swap(_previous.batches, _batches);
+    std::swap(_previous.textureVersions, _textureVersions);
     _frame = framePixels;
     _pixelsPerPoint = pixelsPerPoint;
     _camera = camera;
     clear();
+    updateView();
+}
+
+void DrawList::updateView() {
+    ClipRect pixels{0, 0, int(_frame.width), int(_frame.height)};
+    if (!_clipStack.empty()) {
+        pixels = _clips[size_t(_clipStack.back())];
+    }
+    const float s = _pixelsPerPoint;
+    _view = {float(pixels.x) / s, (_frame.height - float(pixels.y + pixels.h)) / s,
+             float(pixels.x + pixels.w) / s, (_frame.height - float(pixels.y)) / s};
 }
 
 void DrawList::clear() {
@@ -25,6 +41,7 @@ void DrawList::clear() {
     _vertices.clear();
     _indices.clear();
     _batches.clear();
+    _textureVersions.clear();
     _batchTexture = nullptr;
     _batchClip = -1;
     _quads = 0;
@@ -56,11 +73,13 @@ void DrawList::pushClip(const Mat4& nodeToWorld, const Rect& rect) {
     }
     _clips.push_back(ClipRect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)});
     _clipStack.push_back(int(_clips.size()) - 1);
+    updateView();
 }
 
 void DrawList::popClip() {
     if (!_clipStack.empty()) {
         _clipStack.pop_back();
+        updateView();
     }
 }
 
@@ -95,6 +114,26 @@ void DrawList::finish() {
         runCommand(_commands[next]);
     }
     _activeClip = -1;
+    uint64_t* version = _textureVersions.grow(_batches.size());
+    for (const DrawBatch& batch : _batches) {
+        *version++ = batch.texture ? batch.texture->getVersion() : 0;
+    }
+}
+
+bool DrawList::sameAsPrevious() const {
+    // Cheapest tests first; a moving frame usually differs within the
+    // first few vertices.
+    const Previous& p = _previous;
+    if (!(_frame == p.frame) || _vertices.size() != p.vertices.size() ||
+        _indices.size() != p.indices.size() || _batches.size() != p.batches.size()) {
+        return false;
+    }
+    auto same = [](const auto& a, const auto& b) {
+        return a.empty() || std::memcmp(a.view().data(), b.view().data(), a.size() * sizeof a[0]) == 0;
+    };
+    return same(_textureVersions, p.textureVersions) &&
+           std::equal(_batches.view().begin(), _batches.view().end(), p.batches.view().begin()) &&
+           same(_vertices, p.vertices) && same(_indices, p.indices);
 }
 
 void DrawList::moveTailToFront(size_t vertexStart, size_t indexStart, size_t batchStart) {
@@ -124,17 +163,6 @@ Vec2 DrawList::toScreen(const Mat4& m, Vec2 p) const {
     const Vec3 window = _camera->project(world);
     const float designY = _camera->getDesignSize().height - window.y;
     return {window.x * _pixelsPerPoint, _frame.height - designY * _pixelsPerPoint};
-}
-
-bool DrawList::outsideView(float minX, float minY, float maxX, float maxY) const {
-    if (maxX <= 0 || maxY <= 0 || minX >= _frame.width || minY >= _frame.height) {
-        return true;
-    }
-    if (_activeClip < 0) {
-        return false;
-    }
-    const ClipRect& c = _clips[size_t(_activeClip)];
-    return maxX <= float(c.x) || maxY <= float(c.y) || minX >= float(c.x + c.w) || minY >= float(c.y + c.h);
 }
 
 DrawBatch& DrawList::batchFor(const Texture* texture) {
@@ -196,7 +224,7 @@ bool DrawList::addQuad(const Texture* texture, const Mat4& m, const Vec2 corners
     const float maxY = std::max(std::max(v[0].y, v[1].y), std::max(v[2].y, v[3].y));
     // The span test also fails for NaN and infinite corners (a degenerate
     // projection), which are culled like quads off screen.
-    if (!(maxX - minX < 1e7f && maxY - minY < 1e7f) || outsideView(minX, minY, maxX, maxY)) {
+    if (!(maxX - minX < 1e7f && maxY - minY < 1e7f) || outsideView(minX, minY, maxX, maxY, _activeClip)) {
         ++_culled;
         return false;
     }

@@ -59,32 +59,38 @@ void Node::setPositionZ(float z) {
 
 void Node::setAnchorPoint(const Vec2& anchor) {
     _anchorPoint = anchor;
+    updateDrawRadius();
     _transformDirty = _localTransformDirty = true;
 }
 
 void Node::setContentSize(const Size& size) {
     _contentSize = size;
+    updateDrawRadius();
     _transformDirty = _localTransformDirty = true;
 }
 
 void Node::setScale(float scale) {
     _scaleX = _scaleY = _scaleZ = scale;
+    updateDrawRadius();
     _transformDirty = _localTransformDirty = true;
 }
 
 void Node::setScale(float scaleX, float scaleY) {
     _scaleX = scaleX;
     _scaleY = scaleY;
+    updateDrawRadius();
     _transformDirty = _localTransformDirty = true;
 }
 
 void Node::setScaleX(float scaleX) {
     _scaleX = scaleX;
+    updateDrawRadius();
     _transformDirty = _localTransformDirty = true;
 }
 
 void Node::setScaleY(float scaleY) {
     _scaleY = scaleY;
+    updateDrawRadius();
     _transformDirty = _localTransformDirty = true;
 }
 
@@ -429,6 +435,32 @@ void Node::cleanup() {
 
 void Node::draw(DrawList&, const Mat4&) {}
 
+void Node::updateDrawRadius() {
+    // The content rectangle turns round the anchor: its farthest corner from
+    // the anchor, scaled, bounds what the node draws in its parent's space.
+    const float ax = _anchorPoint.x * _contentSize.width, ay = _anchorPoint.y * _contentSize.height;
+    const float dx = std::max(std::fabs(ax), std::fabs(_contentSize.width - ax));
+    const float dy = std::max(std::fabs(ay), std::fabs(_contentSize.height - ay));
+    const float scale = std::max(std::fabs(_scaleX), std::fabs(_scaleY));
+    _drawRadiusSquared = (dx * dx + dy * dy) * scale * scale;
+}
+
+inline bool Node::cannotReachView(const DrawList& list, const Mat4& parentToWorld) const {
+    if (!parentToWorld.isAffine2D() || !isFlat()) {
+        return false;
+    }
+    // How much the parent's matrix M stretches lengths, squared: the largest
+    // eigenvalue of M^T M, bounded by its largest absolute row sum (exact
+    // for a turn with a uniform scale, whose columns are orthogonal).
+    const float* p = parentToWorld.m;
+    const float c1 = p[0] * p[0] + p[1] * p[1], c2 = p[4] * p[4] + p[5] * p[5];
+    const float shear = std::fabs(p[0] * p[4] + p[1] * p[5]);
+    const float stretch = std::max(c1, c2) + shear;
+    const float x = p[0] * _position.x + p[4] * _position.y + p[12];
+    const float y = p[1] * _position.x + p[5] * _position.y + p[13];
+    return list.designCircleOutsideView(x, y, _drawRadiusSquared * stretch);
+}
+
 void Node::visit(DrawList& list, const Mat4& parentToWorld, bool parentTransformChanged) {
     if (!_visible) {
         // The world transform goes stale while hidden; refresh it on the
@@ -439,6 +471,14 @@ void Node::visit(DrawList& list, const Mat4& parentToWorld, bool parentTransform
         return;
     }
     const bool changed = parentTransformChanged || _transformDirty;
+    if (changed && _drawsInsideContent && _children.empty() && cannotReachView(list, parentToWorld)) {
+        // Out of view before its new world transform is built (a node that
+        // has not moved skips that work anyway and is culled when it draws).
+        // The transform is built once it can show.
+        _transformDirty = true;
+        list.countCulledNode();
+        return;
+    }
     if (changed) {
         updateWorldTransform(parentToWorld);
         _transformDirty = false;

@@ -72,6 +72,7 @@ bool Sprite::init() {
         return false;
     }
     setAnchorPoint(Vec2(0.5f, 0.5f));
+    setDrawsInsideContent(true);  // the quad or its tiles lie in the content
     return true;
 }
 

@@ -1,9 +1,17 @@
 #include "engine/texture.h"
 
+#include <atomic>
+
 #include "engine/log.h"
 
 namespace engine {
 namespace {
+
+// Textures are made on the loader thread too.
+uint64_t nextVersion() {
+    static std::atomic<uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 bool validPixels(int width, int height, const std::vector<uint8_t>& rgba) {
     if (width <= 0 || height <= 0 || rgba.size() != size_t(width) * size_t(height) * 4) {
@@ -15,6 +23,8 @@ bool validPixels(int width, int height, const std::vector<uint8_t>& rgba) {
 }
 
 }  // namespace
+
+Texture::Texture() : _version(nextVersion()) {}
 
 RefPtr<Texture> Texture::create(int width, int height, std::vector<uint8_t> rgba) {
     if (!validPixels(width, height, rgba)) {
@@ -34,14 +44,14 @@ bool Texture::updatePixels(int width, int height, std::vector<uint8_t> rgba) {
     _width = width;
     _height = height;
     _pixels = std::move(rgba);
-    ++_version;
+    _version = nextVersion();
     return true;
 }
 
 void Texture::setTexParameters(const TextureParams& params) {
     if (!(params == _params)) {
         _params = params;
-        ++_version;
+        _version = nextVersion();
     }
 }
 

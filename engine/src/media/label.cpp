@@ -71,6 +71,7 @@ bool Label::initWithSystemFont(const std::string& text, const std::string& font,
     if (!Sprite::init()) {
         return false;
     }
+    setDrawsInsideContent(false);  // the shadow may fall outside
     _text = text;
     _font = font;
     _fontSize = fontSize;

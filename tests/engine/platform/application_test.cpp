@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/application.h"
+#include "engine/sprite.h"
 #include "engine/stage.h"
 
 namespace engine {
@@ -37,7 +38,13 @@ public:
         const int poll = static_cast<int>(waits.size());
         return script.contains(poll) ? script[poll] : FrontEndEvents{};
     }
-    void present(const DrawList&) override { ++presents; }
+    std::function<void()> onPresent;
+    void present(const DrawList&) override {
+        ++presents;
+        if (onPresent) {
+            onPresent();
+        }
+    }
     bool saveScreenshot(const std::string& path) override {
         screenshots.push_back(path);
         return true;
@@ -69,13 +76,19 @@ public:
 
 class ApplicationTest : public ::testing::Test {
 protected:
-    // Runs until the stage has stepped `frames` frames (or the loop ends).
-    int runFor(int frames) {
+    // Runs until the stage has stepped `frames` frames (or the loop ends);
+    // `eachFrame` runs in every step with the frame's number (from 1).
+    int runFor(int frames, std::function<void(Scene&, int)> eachFrame = nullptr) {
         app_.stage = &stage_;
         auto scene = Scene::create();
+        Scene* raw = scene.get();
         scene->schedule(
-            [this, frames, calls = 0](float) mutable {
-                if (++calls >= frames) {
+            [this, frames, raw, eachFrame, calls = 0](float) mutable {
+                ++calls;
+                if (eachFrame) {
+                    eachFrame(*raw, calls);
+                }
+                if (calls >= frames) {
                     stage_.end();
                 }
             },
@@ -96,10 +109,36 @@ TEST_F(ApplicationTest, LaunchesOpensADefaultViewAndStepsUntilTheStageEnds) {
     EXPECT_FLOAT_EQ(front_.zoomAsked, 0.5f);
     EXPECT_EQ(stage_.getFrameSize(), Size(360, 640));
     EXPECT_EQ(stage_.getFrameCount(), 30u);
-    EXPECT_EQ(front_.presents, 30);
+    EXPECT_EQ(front_.presents, 1);  // nothing changes after the first frame
     // Paced at the frame interval: 29 intervals between 30 frames.
     EXPECT_NEAR(stage_.getTotalTime(), 29.0 / 60.0, 1e-4);
     EXPECT_EQ(Application::getInstance(), nullptr);
+}
+
+TEST_F(ApplicationTest, PresentsOnlyFramesThatDifferFromTheOneBeforeOrWhenTheWindowAsks) {
+    auto texture = Texture::create(2, 2, std::vector<uint8_t>(16, 255));
+    Sprite* sprite = nullptr;
+    std::vector<int> presented;
+    front_.onPresent = [&] { presented.push_back(static_cast<int>(stage_.getFrameCount())); };
+    front_.script[15].repaintNeeded = true;
+    front_.script[17].frameSizeChanged = true;
+    runFor(20, [&](Scene& scene, int frame) {
+        if (frame == 1) {
+            auto made = Sprite::createWithTexture(texture);
+            sprite = made.get();
+            scene.addChild(made);
+        }
+        if (frame == 5 || frame == 6) {
+            sprite->setPositionX(float(frame));  // moved twice
+        }
+        if (frame == 9) {
+            sprite->setPositionX(6);  // set to where it is: nothing to show
+        }
+        if (frame == 12) {
+            texture->updatePixels(2, 2, std::vector<uint8_t>(16, 128));  // same geometry, new pixels
+        }
+    });
+    EXPECT_EQ(presented, (std::vector<int>{1, 5, 6, 12, 15, 17}));
 }
 
 TEST_F(ApplicationTest, FailedLaunchEndsAtOnceWithExitCodeOne) {

@@ -16,7 +16,7 @@
 #include <memory>
 #include <string>
 
-#include "../../../app/demo_scene.h"
+#include "app/demo_scene.h"
 
 namespace {
 

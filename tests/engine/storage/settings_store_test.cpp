@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "engine/faulty_disk.h"
-#include "store_fixture.h"
+#include "support/store_fixture.h"
 
 namespace {
 

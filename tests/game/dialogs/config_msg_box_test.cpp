@@ -11,10 +11,10 @@
 #include <fstream>
 #include <iterator>
 
-#include "dialog_fixture.h"
 #include "engine/platform.h"
 #include "engine/settings_store.h"
 #include "engine/stage.h"
+#include "support/dialog_fixture.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "dialog_fixture.h"
 #include "engine/events.h"
 #include "engine/stage.h"
+#include "support/dialog_fixture.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "dialog_fixture.h"
 #include "dialogs/create_btn.h"
 #include "dialogs/muti_btn_msg_box.h"
 #include "dialogs/yes_or_no_msg_box.h"
+#include "support/dialog_fixture.h"
 
 namespace {
 

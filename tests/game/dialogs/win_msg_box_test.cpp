@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "dialog_fixture.h"
 #include "engine/frame_cache.h"
 #include "minefield/board/level_data.h"
+#include "support/dialog_fixture.h"
 
 namespace {
 

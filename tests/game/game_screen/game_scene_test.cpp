@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <string>
 
-#include "../dialogs/dialog_fixture.h"
 #include "dialogs/win_msg_box.h"
 #include "dialogs/yes_or_no_msg_box.h"
 #include "engine/frame_cache.h"
@@ -18,6 +17,7 @@
 #include "minefield/board/level_data.h"
 #include "minefield/game_sheet.h"
 #include "minefield/game_zone.h"
+#include "support/dialog_fixture.h"
 
 namespace {
 

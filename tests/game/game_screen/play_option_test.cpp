@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "../dialogs/dialog_fixture.h"
 #include "game_screen/game_scene.h"
 #include "minefield/game_sheet.h"
 #include "minefield/game_zone.h"
+#include "support/dialog_fixture.h"
 
 namespace {
 

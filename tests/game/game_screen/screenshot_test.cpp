@@ -7,7 +7,6 @@
 
 #include <filesystem>
 
-#include "../dialogs/dialog_fixture.h"
 #include "dialogs/win_msg_box.h"
 #include "dialogs/yes_or_no_msg_box.h"
 #include "engine/platform.h"
@@ -15,6 +14,7 @@
 #include "harness/screenshot.h"
 #include "minefield/game_sheet.h"
 #include "minefield/game_zone.h"
+#include "support/dialog_fixture.h"
 
 namespace {
 

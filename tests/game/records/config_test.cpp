@@ -6,7 +6,7 @@
 #include "engine/files.h"
 #include "harness/harness.h"
 #include "minefield/board/level_data.h"
-#include "records_fixture.h"
+#include "support/records_fixture.h"
 
 namespace {
 
@@ -292,51 +292,6 @@ TEST(CryptoNumTest, HoldsValuesScrambled) {
     raw[1] ^= 0x5A5A5A;
     std::memcpy(&number, raw, sizeof raw);
     EXPECT_EQ(number.get(), 7u);
-}
-
-TEST(TextsTest, TablesAndLookup) {
-    ASSERT_EQ(Config::_rc.size(), 4u);
-    const auto& english = Config::_rc.at(0);
-    EXPECT_EQ(english.size(), 34u);
-    for (const auto& [code, table] : Config::_rc) {
-        SCOPED_TRACE(code);
-        ASSERT_EQ(table.size(), english.size());
-        for (const auto& [key, text] : english) {
-            EXPECT_EQ(table.count(key), 1u) << key;
-        }
-    }
-    struct Row {
-        int language;
-        const char* key;
-        const char* text;
-    } rows[] = {
-        {2, "STR_YES", "Yes"},  // French has no table: English
-        {11, "STR_QUERY_EXIT", "Are you sure to quit the game?"},
-        {0, "LBL_BGM", "Background\nMusic"},
-        {9, "STR_YES", "は"},
-        {9, "STR_YES_NO", "は\xEF\xBC\x9F"},  // full-width question mark
-        {9, "STR_QUERY_EXIT", "ゲームを終瞭しますか？"},
-        {8, "STR_YES", "예"},
-        {8, "STR_NO", "아니요"},
-        {8, "LBL_WIN_TIME", "시간 :"},
-        {8, "STR_ARE_YOU_OK", "괜찮 니?"},
-        {8, "LBL_BGM", "배경 음악"},
-        {1, "STR_YES_NO", "是不是？"},
-        {1, "LBL_WIN_TIME", "本次时间:"},
-        {1, "STR_CHOOSE", "请选择:"},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(std::to_string(row.language) + " " + row.key);
-        Config::checkLanguage(row.language);
-        EXPECT_EQ(Config::getText(row.key), row.text);
-    }
-    // A misspelled key reads empty and joins the current table as such.
-    Config::checkLanguage(8);
-    EXPECT_EQ(Config::_rc.at(8).count("STR_YESS"), 0u);
-    EXPECT_EQ(Config::getText("STR_YESS"), "");
-    EXPECT_EQ(Config::_rc.at(8).count("STR_YESS"), 1u);
-    Config::_rc.at(8).erase("STR_YESS");
-    Config::checkLanguage(0);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <numeric>
 #include <random>
 
-#include "records_fixture.h"
+#include "support/records_fixture.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "engine/faulty_disk.h"
-#include "records_fixture.h"
+#include "support/records_fixture.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "records/save.h"
 #include "screens/app_delegate.h"
 #include "screens/base/base_scene.h"
-#include "screens_fixture.h"
+#include "support/screens_fixture.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 
 #include <cstdint>
 
-#include "../dialogs/dialog_fixture.h"
-#include "engine/stage.h"
 #include "config/config.h"
+#include "engine/stage.h"
 #include "screens/bezier.h"
 #include "screens/level_btn.h"
 #include "screens/level_scene.h"
+#include "support/dialog_fixture.h"
 
 class MapTest : public DialogTest {
 protected:

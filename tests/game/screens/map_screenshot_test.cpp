@@ -1,5 +1,5 @@
 // Headless pictures of the challenge map at its bottom, middle and top with
-// levels won, written to <build>/screenshots/ for review. Each is checked
+// levels won, and with the thumb held, written to <build>/screenshots/ for review. Each is checked
 // where a fault would show: a won level's middle star is gold, the next
 // level's ring is orange, a locked one grey.
 
@@ -78,6 +78,26 @@ TEST_F(MapScreenshot, BottomMiddleAndTopWithLevelsWon) {
         harness.stage().popScene();
         harness.step();
     }
+}
+
+TEST_F(MapScreenshot, ThumbHeldShowsTheLevelInItsBubble) {
+    winLevels(40, 12);
+    openMap();
+    const engine::Vec2 grip = onScreen(*map->getScrollBar());
+    harness.fingerDown(0, grip);
+    harness.fingerMove(0, grip + engine::Vec2(0, 300));
+    harness.advance(0.3);
+    const engine::Image image = shoot("map_thumb.png");
+    harness.fingerUp(0, grip + engine::Vec2(0, 300));
+    ASSERT_TRUE(map->getTips()->isVisible());
+    // The bubble's white body left of the thumb, around the dark text.
+    const engine::Vec2 body = onScreen(*map->getTips()) - engine::Vec2(10, 0);
+    const Rgb inside = pixel(image, body);
+    EXPECT_GT(inside.r + inside.g + inside.b, 600) << "a white bubble";
+    EXPECT_EQ(map->getTipsLabel()->getString(),
+              std::to_string(
+                  LevelScene::tipsLevelForRatio((map->getScrollBar()->getPositionY() - map->getThumbLowY()) /
+                                                (map->getThumbHighY() - map->getThumbLowY()))));
 }
 
 }  // namespace

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "../dialogs/dialog_fixture.h"
 #include "dialogs/config_msg_box.h"
 #include "screens/level_scene.h"
+#include "support/dialog_fixture.h"
 
 namespace {
 

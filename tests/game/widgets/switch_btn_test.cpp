@@ -8,10 +8,10 @@
 
 #include <vector>
 
-#include "../dialogs/dialog_fixture.h"
 #include "dialogs/config_msg_box.h"
 #include "engine/camera.h"
 #include "engine/stage.h"
+#include "support/dialog_fixture.h"
 
 namespace {
 

@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "../records/records_fixture.h"
 #include "backends/platforms.h"
 #include "config/config.h"
 #include "engine/animation_cache.h"
@@ -23,6 +22,7 @@
 #include "engine/texture_cache.h"
 #include "harness/harness.h"
 #include "records/save.h"
+#include "support/records_fixture.h"
 
 class ScreensTest : public RecordsTest {
 protected:

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "play_fixture.h"
+#include "support/play_fixture.h"
 
 namespace {
 

@@ -210,16 +210,22 @@ protected:
     // Switches sound effects on and records them: the game's sound files
     // exist (empty) on a search path, and the audio backend records.
     std::shared_ptr<engine::RecordingAudio> recordSounds() {
-        static const std::string dir = [] {
-            char pattern[] = "/tmp/kelvara_play_sounds_XXXXXX";
-            std::string root = mkdtemp(pattern);
-            std::filesystem::create_directories(root + "/sound");
-            for (const char* name : {"btn", "btn0", "btn1", "bomb", "bomb0", "win", "lose", "count_down"}) {
-                std::ofstream(root + "/sound/" + name + ".mp3");
+        // Made once per test program and removed when it ends.
+        struct SoundFolder {
+            SoundFolder() {
+                char pattern[] = "/tmp/kelvara_play_sounds_XXXXXX";
+                root = mkdtemp(pattern);
+                std::filesystem::create_directories(root + "/sound");
+                for (const char* name :
+                     {"btn", "btn0", "btn1", "bomb", "bomb0", "win", "lose", "count_down"}) {
+                    std::ofstream(root + "/sound/" + name + ".mp3");
+                }
             }
-            return root;
-        }();
-        engine::Files::shared().addSearchPath(dir);
+            ~SoundFolder() { std::filesystem::remove_all(root); }
+            std::string root;
+        };
+        static const SoundFolder folder;
+        engine::Files::shared().addSearchPath(folder.root);
         Config::gameSaveData.effectsOn = 1;
         auto audio = std::make_shared<engine::RecordingAudio>();
         engine::installPlatform({nullptr, nullptr, audio});

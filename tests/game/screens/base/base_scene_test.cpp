@@ -10,8 +10,8 @@
 #include "engine/sprite.h"
 #include "records/save.h"
 #include "screens/base/base_scene.h"
-#include "screens_fixture.h"
 #include "support/allocation_counter.h"
+#include "support/screens_fixture.h"
 
 namespace {
 

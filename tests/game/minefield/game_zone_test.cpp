@@ -5,7 +5,7 @@
 
 #include "engine/log.h"
 #include "minefield/board/level_data.h"
-#include "play_fixture.h"
+#include "support/play_fixture.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "play_fixture.h"
+#include "support/play_fixture.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "backends/platforms.h"
 #include "engine/files.h"
 #include "harness/screenshot.h"
-#include "play_fixture.h"
+#include "support/play_fixture.h"
 
 namespace {
 

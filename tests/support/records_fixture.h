@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "../../engine/storage/store_fixture.h"
 #include "config/config.h"
 #include "engine/detached.h"
 #include "engine/settings_store.h"
 #include "records/save.h"
+#include "support/store_fixture.h"
 
 inline void resetRecords() {
     Config::gameSaveData = GameSaveData{};

@@ -10,11 +10,11 @@
 #include <memory>
 #include <string>
 
-#include "../screens/screens_fixture.h"
 #include "dialogs/win_msg_box.h"
 #include "engine/detached.h"
 #include "engine/frame_cache.h"
 #include "screens/base/base_scene.h"
+#include "support/screens_fixture.h"
 
 class DialogTest : public ScreensTest {
 protected:

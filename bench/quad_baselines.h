@@ -1,0 +1,155 @@
+#pragma once
+
+// What a renderer of N sprites must do at least, to compare the engine's
+// frame with. Both write every quad's four vertices (screen pixels, colour,
+// texture coordinates) and six indices into arrays reused between frames.
+//  - plain: every quad's transform built from its position, rotation and
+//    scale, sine and cosine included, every frame;
+//  - matched: the work the engine's frame really has: the moving quads
+//    advance a back-and-forth tween and rebuild their transform from a
+//    rotation cached at start-up, the still ones reuse a transform made once.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "engine/draw_list.h"
+#include "engine/geometry.h"
+
+namespace quad_baselines {
+
+struct Placement {
+    engine::Vec2 position;
+    float rotation;  // degrees, clockwise
+    float scale;
+};
+
+// `count` placements in a `width` x `height` area (design points), seeded.
+inline std::vector<Placement> scatter(int count, float width, float height, unsigned seed = 7) {
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<float> x(0, width), y(0, height), turn(-30, 30), scale(0.5f, 1.5f);
+    std::vector<Placement> placed(size_t(count > 0 ? count : 0));
+    for (Placement& p : placed) {
+        p.position = {x(random), y(random)};
+        p.rotation = turn(random);
+        p.scale = scale(random);
+    }
+    return placed;
+}
+
+// The move the moving quads make: 20 points right over 1 s, then back.
+inline float tweenOffset(double time) {
+    const double phase = std::fmod(time, 2.0);
+    return float(phase < 1 ? 20 * phase : 20 * (2 - phase));
+}
+
+class Baselines {
+public:
+    // Quads of `side` x `side` points; `movingFraction` of them (the first
+    // ones) move; the frame is `framePixels` with `pixelsPerPoint`.
+    Baselines(std::vector<Placement> placed, float side, double movingFraction, engine::Size framePixels,
+              float pixelsPerPoint)
+        : _placed(std::move(placed)),
+          _side(side),
+          _movingFraction(movingFraction),
+          _frameHeight(framePixels.height),
+          _ppp(pixelsPerPoint) {
+        _vertices.reserve(_placed.size() * 4);
+        _indices.reserve(_placed.size() * 6);
+        for (const Placement& p : _placed) {
+            const float r = engine::degreesToRadians(p.rotation);
+            _cached.push_back({std::cos(r) * p.scale, std::sin(r) * p.scale});
+            _still.push_back(affine(p.position, _cached.back()));
+        }
+        use(_placed.size());
+    }
+
+    // Draws only the first `count` quads (at most all of them) from now on,
+    // to follow a frame whose quad count changes.
+    void use(size_t count) {
+        _count = std::min(count, _placed.size());
+        _moving = size_t(double(_count) * _movingFraction + 0.5);
+    }
+
+    void plainFrame() {
+        begin();
+        for (size_t i = 0; i < _count; ++i) {
+            const Placement& p = _placed[i];
+            const float r = engine::degreesToRadians(p.rotation);
+            emit(affine(p.position, {std::cos(r) * p.scale, std::sin(r) * p.scale}));
+        }
+        end();
+    }
+
+    void matchedFrame() {
+        _time += 1.0 / 60.0;
+        const float dx = tweenOffset(_time);
+        begin();
+        for (size_t i = 0; i < _count; ++i) {
+            if (i < _moving) {
+                emit(affine(_placed[i].position + engine::Vec2(dx, 0), _cached[i]));
+            } else {
+                emit(_still[i]);
+            }
+        }
+        end();
+    }
+
+private:
+    struct Trig {
+        float cosScaled, sinScaled;
+    };
+    struct Affine {
+        float a, b, c, d, tx, ty;
+    };
+
+    // Centre anchor, clockwise turn, uniform scale: node space -> design.
+    Affine affine(engine::Vec2 position, Trig t) const {
+        const float a = t.cosScaled, b = -t.sinScaled, c = t.sinScaled, d = t.cosScaled;
+        const float half = _side / 2;
+        return {a, b, c, d, position.x - (a * half + c * half), position.y - (b * half + d * half)};
+    }
+
+    void begin() {
+        _vertices.clear();
+        _indices.clear();
+    }
+
+    void emit(const Affine& m) {
+        const engine::Vec2 corners[4] = {{0, 0}, {_side, 0}, {_side, _side}, {0, _side}};
+        const engine::Vec2 uvs[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+        const int base = int(_vertices.size());
+        for (int i = 0; i < 4; ++i) {
+            const engine::Vec2 p = corners[i];
+            _vertices.push_back(engine::Vertex{(m.a * p.x + m.c * p.y + m.tx) * _ppp,
+                                               _frameHeight - (m.b * p.x + m.d * p.y + m.ty) * _ppp, 255, 255,
+                                               255, 255, uvs[i].x, uvs[i].y});
+        }
+        const int quad[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
+        _indices.insert(_indices.end(), quad, quad + 6);
+    }
+
+    void end() {
+        benchmark::DoNotOptimize(_vertices.data());
+        benchmark::DoNotOptimize(_indices.data());
+        benchmark::ClobberMemory();
+    }
+
+    std::vector<Placement> _placed;
+    float _side;
+    double _movingFraction;
+    size_t _count = 0;
+    size_t _moving = 0;
+    float _frameHeight;
+    float _ppp;
+    std::vector<Trig> _cached;
+    std::vector<Affine> _still;
+    std::vector<engine::Vertex> _vertices;
+    std::vector<int> _indices;
+    double _time = 0;
+};
+
+}  // namespace quad_baselines

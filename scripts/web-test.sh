@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# Tests the browser build in Debian's Chromium, headless: builds the page
+# (scripts/web.sh build), takes the headless program's picture of the first
+# screen as the reference, serves the page on the loopback address, starts
+# the browser with its DevTools port and runs tests/web/ against it.
+# Measurements (download size, times, frame cost) go to build/web/measures.json.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/web.sh build
+
+work=$(mktemp -d)
+server_pid=""
+browser_pid=""
+cleanup() {
+    [ -z "$browser_pid" ] || kill "$browser_pid" 2>/dev/null || true
+    [ -z "$server_pid" ] || kill "$server_pid" 2>/dev/null || true
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+reference=build/web/first-screen.png
+cmake --build --preset release --target kelvara
+build/release/app/kelvara --headless --data-dir "$work/native-data" --lang en \
+    --screenshot "$reference" --after 3 >/dev/null
+
+python3 scripts/web/serve.py build/web/site 0 --quiet >"$work/server.log" 2>&1 &
+server_pid=$!
+
+browser=${KELVARA_CHROMIUM:-$(command -v chromium || command -v chromium-browser || true)}
+if [ -z "$browser" ]; then
+    echo "no chromium on PATH (scripts/deps.sh web installs Debian's; KELVARA_CHROMIUM names another)" >&2
+    exit 1
+fi
+flags=(--headless=new --disable-gpu --disable-quic --no-first-run --disable-background-networking
+    --disable-component-update --disable-sync --disable-extensions --mute-audio
+    --lang=en-US
+    --user-data-dir="$work/profile" --remote-debugging-port=0)
+# Chromium's sandbox refuses to start as root; users' runs keep it.
+if [ "$(id -u)" -eq 0 ]; then
+    flags+=(--no-sandbox)
+fi
+"$browser" "${flags[@]}" about:blank >"$work/browser.log" 2>&1 &
+browser_pid=$!
+
+wait_for() {
+    local what=$1 test=$2
+    for _ in $(seq 300); do
+        if eval "$test"; then return 0; fi
+        sleep 0.1
+    done
+    echo "$what did not start" >&2
+    cat "$work"/*.log >&2
+    exit 1
+}
+wait_for "the page server" 'grep -q "^serving" "$work/server.log"'
+wait_for "the browser" '[ -s "$work/profile/DevToolsActivePort" ]'
+port=$(sed -n 's|.*http://127.0.0.1:\([0-9]*\)/.*|\1|p' "$work/server.log")
+
+measures=build/web/measures.json
+KELVARA_DEBUG_PORT=$(head -1 "$work/profile/DevToolsActivePort") \
+    KELVARA_PAGE_URL="http://127.0.0.1:$port/" \
+    KELVARA_REFERENCE="$reference" KELVARA_MEASURES="$measures" \
+    node --experimental-websocket --no-warnings --test --test-concurrency=1 tests/web/
+python3 - "$measures" build/web/site <<'PY'
+import gzip, json, pathlib, sys
+measures = pathlib.Path(sys.argv[1])
+site = pathlib.Path(sys.argv[2])
+data = json.loads(measures.read_text())
+for name in ("index.wasm", "index.data", "index.js", "index.html"):
+    raw = (site / name).read_bytes()
+    data[f"{name} bytes"] = len(raw)
+    data[f"{name} gzip bytes"] = len(gzip.compress(raw, 9))
+measures.write_text(json.dumps(data, indent=2))
+print("measures:", json.dumps(data))
+PY
