@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "store_fixture.h"
+#include "support/store_fixture.h"
 
 namespace {
 

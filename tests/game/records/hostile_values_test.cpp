@@ -10,7 +10,7 @@
 #include "minefield/board/level_data.h"
 #include "records/record_repair.h"
 #include "records/record_rules.h"
-#include "records_fixture.h"
+#include "support/records_fixture.h"
 
 namespace {
 
