@@ -12,6 +12,7 @@
 #include "engine/sprite.h"
 #include "engine/stage.h"
 #include "widgets/draw_utils.h"
+#include "widgets/rotate_sprite.h"
 #include "widgets/sprite_label.h"
 #include "widgets/switch_btn.h"
 
@@ -93,10 +94,17 @@ void addImages(Scene& scene) {
         }
         x += 70;
     }
-    if (RefPtr<Sprite> face = Sprite::createWithSpriteFrameName("kelv1_emoji_smile0_0.png")) {
+    // The face swings like the title letters: kicked to 60 degrees every
+    // 8 s, it overshoots, swings back and settles upright.
+    if (RefPtr<RotateSprite> face = RotateSprite::createWithSpriteFrameName("kelv1_emoji_smile0_0.png")) {
         face->setPosition(Vec2(600, 560));
-        face->runAction(RepeatForever::create(
-            Sequence::create(RotateTo::create(0.6f, 15.0f), RotateTo::create(0.6f, -15.0f))));
+        RotateSprite* swinging = face.get();
+        auto kick = [swinging](float) {
+            swinging->setRotation(60);
+            swinging->rotateTo(0);
+        };
+        kick(0);
+        face->schedule(kick, 8.0f, "DemoKick");
         scene.addChild(face);
     }
 }

@@ -7,6 +7,11 @@ bool Callbacks::onAppExit() {
 // The host services behind the hooks below come with the host bridge; until
 // then they do nothing, and no in-dialog ad is ever offered.
 
+void Callbacks::onMainSceneEnter() {}
+void Callbacks::onMainSceneLoaded(engine::Node*) {}
+void Callbacks::onMainSceneBtnSettingClick() {}
+void Callbacks::onMainSceneBtnLevelClick(int) {}
+
 void Callbacks::onGameSceneEnter() {}
 void Callbacks::onGameSceneExitMsgBoxOpen() {}
 void Callbacks::onGameSceneRestartGameMsgBoxOpen() {}

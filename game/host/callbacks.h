@@ -3,6 +3,10 @@
 #include "engine/geometry.h"
 #include "host/msg_box_type.h"
 
+namespace engine {
+class Node;
+}
+
 // Callbacks: the hooks through which screens and dialogs ask the host layer
 // for its services at fixed moments. Static functions, main thread only.
 class Callbacks {
@@ -11,6 +15,17 @@ public:
     // application; false keeps it running (the host shows its rating page
     // instead, once the host bridge is wired up).
     static bool onAppExit();
+
+    // ---- Main menu ------------------------------------------------------------------
+    // Each time the main menu is entered.
+    static void onMainSceneEnter();
+    // Once the main menu has its buttons, with the menu's layer.
+    static void onMainSceneLoaded(engine::Node* layer);
+    // The settings button.
+    static void onMainSceneBtnSettingClick();
+    // The challenge button (3) and the chooser's easy, medium and hard
+    // buttons (0, 1, 2).
+    static void onMainSceneBtnLevelClick(int which);
 
     // ---- Game screen ------------------------------------------------------------
     // The game screen was made.

@@ -1,4 +1,4 @@
-// GameSheet: building the board and the rules of play.
+// GameSheet: building the board, and showing what the board model reports.
 
 #include "minefield/game_sheet.h"
 

@@ -11,7 +11,7 @@
 #include "engine/texture_cache.h"
 #include "engine/texture_container.h"
 #include "records/save.h"
-#include "screens/base/base_scene.h"
+#include "screens/main_scene.h"
 
 namespace {
 
@@ -65,7 +65,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     srand48(long(std::time(nullptr)));
 
     reach(LaunchStep::FirstScreen);
-    engine::RefPtr<engine::Scene> first = BaseScene::createScene();
+    engine::RefPtr<engine::Scene> first = MainScene::createScene();
     if (!first) {
         return false;
     }

@@ -4,9 +4,12 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "backends/offscreen_renderer.h"
+#include "backends/sdl_audio.h"
 #include "backends/sdl_draw_list_renderer.h"
 #include "backends/window_size.h"
 #include "engine/detached.h"
@@ -16,17 +19,37 @@
 namespace engine {
 namespace {
 
-// The preferred renderers in order: SDL's OpenGL one (Mesa's llvmpipe where
-// there is no GPU is still many times faster than SDL's software one), GLES2,
-// then software.
-SDL_Renderer* createRenderer(SDL_Window* window) {
-    for (const char* wanted : {"opengl", "opengles2"}) {
-        if (SDL_Renderer* r = createRendererByName(window, wanted, true)) {
+// The renderers to try, in order: the one named by SDL_RENDER_DRIVER when
+// it is set, then SDL's OpenGL one (Mesa's llvmpipe where there is no GPU is
+// still many times faster than SDL's software one), GLES2, then software.
+std::vector<std::string> rendererChoices() {
+    std::vector<std::string> choices;
+    if (const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER); asked != nullptr && *asked != '\0') {
+        choices.emplace_back(asked);
+    }
+    for (const char* name : {"opengl", "opengles2", "software"}) {
+        if (choices.empty() || choices.front() != name) {
+            choices.emplace_back(name);
+        }
+    }
+    return choices;
+}
+
+// A window made for OpenGL from the start: SDL would otherwise destroy and
+// map it again when the first OpenGL renderer is made for it.
+bool wantsOpenGlWindow(const std::string& renderer) {
+    return renderer == "opengl" || renderer == "opengles2";
+}
+
+SDL_Renderer* createRenderer(SDL_Window* window, const std::vector<std::string>& choices) {
+    for (const std::string& wanted : choices) {
+        const bool software = wanted == "software";
+        if (SDL_Renderer* r = createRendererByName(window, wanted.c_str(), !software)) {
             return r;
         }
-        logf("no %s renderer here (%s); trying the next", wanted, SDL_GetError());
+        logf("no %s renderer here (%s); trying the next", wanted.c_str(), SDL_GetError());
     }
-    return createRendererByName(window, "software", false);
+    return nullptr;
 }
 
 }  // namespace
@@ -76,6 +99,7 @@ DesktopFrontEnd::~DesktopFrontEnd() {
     if (videoReady_) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     }
+    SdlAudio::quitSubsystemsLeftByFailedOpens();  // with the window gone, its wait goes unseen
 }
 
 bool DesktopFrontEnd::createView(std::string_view title, float width, float height, float frameZoom) {
@@ -89,7 +113,11 @@ bool DesktopFrontEnd::createView(std::string_view title, float width, float heig
     const WindowSize size = initialSize(width, height, frameZoom);
     const int w = size.width;
     const int h = size.height;
+    const std::vector<std::string> renderers = rendererChoices();
     Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE;
+    if (wantsOpenGlWindow(renderers.front())) {
+        flags |= SDL_WINDOW_OPENGL;
+    }
     if (options_.fullscreen) {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
@@ -103,11 +131,17 @@ bool DesktopFrontEnd::createView(std::string_view title, float width, float heig
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     const std::string name(title);
     window_ = SDL_CreateWindow(name.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    if (window_ == nullptr && (flags & SDL_WINDOW_OPENGL) != 0) {
+        // No OpenGL on this video driver: a plain window for the software renderer.
+        logf("no OpenGL window here (%s); opening a plain one", SDL_GetError());
+        window_ = SDL_CreateWindow(name.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                   flags & ~Uint32(SDL_WINDOW_OPENGL));
+    }
     if (window_ == nullptr) {
         logf("the window cannot be opened: %s", SDL_GetError());
         return false;
     }
-    renderer_ = createRenderer(window_);
+    renderer_ = createRenderer(window_, renderers);
     if (renderer_ == nullptr) {
         logf("no renderer for the window: %s", SDL_GetError());
         SDL_DestroyWindow(window_);

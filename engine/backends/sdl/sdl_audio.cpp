@@ -15,6 +15,17 @@ namespace engine {
 std::atomic<SdlAudio*> SdlAudio::_active{nullptr};
 
 namespace {
+// Audio subsystem starts that a failed open left running (main thread only).
+int gSubsystemsLeftUp = 0;
+}  // namespace
+
+void SdlAudio::quitSubsystemsLeftByFailedOpens() {
+    for (; gSubsystemsLeftUp > 0; --gSubsystemsLeftUp) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+}
+
+namespace {
 
 constexpr int kRate = 44100;
 constexpr int kOutputChannels = 2;
@@ -86,7 +97,7 @@ bool SdlAudio::open() {
     if (Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, kOutputChannels, 1024, nullptr, 0) != 0) {
         logf("no sound: the audio device cannot be opened (%s)", Mix_GetError());
         Mix_Quit();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        ++gSubsystemsLeftUp;  // quit at the program's end, not on the way to its first frame
         return false;
     }
     Mix_AllocateChannels(kChannels);

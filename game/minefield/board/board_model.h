@@ -56,7 +56,6 @@ public:
     int rows() const { return _data._rows; }
     // The mines the player looks for (after clamping; never below what was asked).
     int mineCount() const { return _mineCount; }
-    bool isOnBoard(int x, int y) const { return _data.isOnBoard(x, y); }
     CellState state(int x, int y) const { return _states[size_t(y * kBoardStride + x)]; }
     bool isOver() const { return _over; }
     const GameData& data() const { return _data; }

@@ -22,9 +22,8 @@ struct Deal {
 // each mine-free cell, and the scratch marks of the flood. No display, no input.
 //
 // Per-cell arrays always hold 900 entries indexed y * 30 + x (kBoardStride),
-// whatever the board's width; the sheet reads _mineMap, _cols and _rows
-// directly. Main thread only. The sheet creates one per game with new and
-// deletes it with the sheet.
+// whatever the board's width; valueAt reads one. Main thread only. The board
+// model (BoardModel) holds one per game.
 class GameData {
 public:
     using CellFn = std::function<void(int x, int y)>;

@@ -3,14 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <fstream>
 #include <thread>
 
 #include "backends/headless_front_end.h"
+#include "engine/label.h"
 #include "engine/texture_container.h"
+#include "gated_decoder.h"
 #include "records/save.h"
 #include "screens/app_delegate.h"
 #include "screens/base/base_scene.h"
+#include "screens/main_scene.h"
 #include "support/screens_fixture.h"
 
 namespace {
@@ -78,7 +82,50 @@ TEST_F(Launch, RecordsLoadBeforeTheAtlasesAndTheLanguageIsChosenAfter) {
     EXPECT_EQ(harness.stage().getFrameSize(), engine::Size(360, 640));  // 720 x 1280 at zoom 0.5
     EXPECT_DOUBLE_EQ(harness.stage().getAnimationInterval(), 1.0 / 60.0);
     ASSERT_NE(harness.stage().getRunningScene(), nullptr);
-    EXPECT_EQ(harness.findAll<BaseScene>().size(), 1u);
+    EXPECT_EQ(harness.findAll<MainScene>().size(), 1u);
+}
+
+TEST_F(Launch, TheFirstFrameShowsTheLoadingTextBeforeAnyAtlasHasDecoded) {
+    // The loader is held for the first frames, until the screen's fade-in
+    // is over; the run ends with the frame the gate opens in, so no atlas
+    // can be in before the picture is taken.
+    const std::shared_ptr<GatedDecoder> gate = GatedDecoder::install();
+    MainScene::resetProcessState();
+    const int frames = 21;  // 0.35 s
+    harness.stage().getScheduler().scheduleOnce([gate](float) { gate->open(); }, &harness,
+                                                (frames - 0.5f) / 60, "OpenTheLoader");
+    const std::string shot = (dir_ / "first.png").string();
+    ASSERT_EQ(runFor(frames / 60.0, shot), 0);
+
+    for (const LoadTextureInfo& info : Config::textureList) {
+        EXPECT_FALSE(info.loaded) << info.name;
+    }
+    const std::vector<MainScene*> menus = harness.findAll<MainScene>();
+    ASSERT_EQ(menus.size(), 1u);
+    const auto* loading = dynamic_cast<const engine::Label*>(menus[0]->getLoading());
+    ASSERT_NE(loading, nullptr);
+    EXPECT_TRUE(menus[0]->getTitleLetters().empty());
+
+    // On the picture: the sky at the top, the light text at the middle.
+    const auto png = engine::Files::shared().readBytes(shot);
+    ASSERT_TRUE(png);
+    engine::Image image;
+    std::string error;
+    ASSERT_TRUE(engine::currentPlatform().images->decode(*png, image, error)) << error;
+    auto pixel = [&](engine::Vec2 design) {
+        const int x = int(design.x / 2), y = image.height - 1 - int(design.y / 2);
+        const uint8_t* p = &image.rgba[size_t(y * image.width + x) * 4];
+        return std::array<int, 3>{p[0], p[1], p[2]};
+    };
+    const std::array<int, 3> sky = pixel({360, 1200});
+    EXPECT_GT(sky[2], sky[0] + 60);  // blue
+    int textPixels = 0;
+    const engine::Rect box = loading->getBoundingBox();
+    for (float x = box.getMinX(); x < box.getMaxX(); x += 2) {
+        const std::array<int, 3> p = pixel({x, box.getMidY() + 100});
+        textPixels += p[0] > 235 && p[1] > 235 && p[2] > 235 ? 1 : 0;
+    }
+    EXPECT_GT(textPixels, 10);
 }
 
 TEST_F(Launch, TexturesPreparedWithTheBuildKeyLoadAfterLaunch) {

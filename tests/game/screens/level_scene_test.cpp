@@ -518,4 +518,38 @@ TEST_F(LevelSceneTest, HeadBarTakesItsTouchesOpensTheSettingsAndLeavesTheMap) {
     EXPECT_FALSE(mapRunning());
 }
 
+TEST_F(LevelSceneTest, SixCloudsDriftAcrossBelowTheHeadBarAndComeBack) {
+    openMap();
+    const auto* cloudFrame = engine::FrameCache::shared().getSpriteFrameByName("kelv1_main_cloud1_0.png");
+    std::vector<engine::Sprite*> clouds;
+    for (const auto& child : map->getChildren()) {
+        auto* sprite = dynamic_cast<engine::Sprite*>(child.get());
+        if (sprite && sprite->getSpriteFrame() == cloudFrame) {
+            clouds.push_back(sprite);
+        }
+    }
+    ASSERT_EQ(clouds.size(), 6u);
+    std::vector<float> lastX(clouds.size(), -1e9f);
+    std::vector<bool> cameBack(clouds.size(), false);
+    // The longest crossing takes 60 s and the longest rest 5 s.
+    for (int frame = 0; frame < 66 * 60; ++frame) {
+        harness.step();
+        for (size_t i = 0; i < clouds.size(); ++i) {
+            const engine::Sprite* cloud = clouds[i];
+            EXPECT_GE(cloud->getPositionY(), 50);
+            EXPECT_LE(cloud->getPositionY(), 1180 - 114);
+            EXPECT_LE(cloud->getPositionX(), -150 + 1100 + 1e-3f);
+            EXPECT_LT(cloud->getLocalZOrder(), 0) << "behind the levels";
+            cameBack[i] = cameBack[i] || cloud->getPositionX() < lastX[i];
+            lastX[i] = cloud->getPositionX();
+        }
+        if (HasFailure()) {
+            return;
+        }
+    }
+    for (size_t i = 0; i < clouds.size(); ++i) {
+        EXPECT_TRUE(cameBack[i]) << "cloud " << i << " started a second crossing";
+    }
+}
+
 }  // namespace

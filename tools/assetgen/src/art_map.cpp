@@ -86,9 +86,11 @@ void fontGlyph(cairo_t* cr, double w, double h, char c) {
     // same colour. Every glyph shares one baseline, 8 px above the bottom.
     const std::string text(1, c);
     double gw = 0, gh = 0;
-    textInkSize(cr, "0", 52, &gw, &gh);
+    // 48 px digits in 34 px frames: a best time "00:00" at the map's 0.43
+    // stays inside the level button's face.
+    textInkSize(cr, "0", 48, &gw, &gh);
     cairo_save(cr);
-    textPath(cr, text, 52, w / 2, h - 8 - gh / 2);
+    textPath(cr, text, 48, w / 2, h - 8 - gh / 2);
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_set_line_width(cr, 3);

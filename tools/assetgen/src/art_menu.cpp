@@ -1,5 +1,6 @@
 // The main menu's garland, title signs and clouds, and the screen backgrounds.
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -24,13 +25,36 @@ void puffs(cairo_t* cr, const Puff* p, int n, double ox, double oy, double sx, d
 }  // namespace
 
 void garland(cairo_t* cr, double w, double h) {
-    // Two swags of rope from the corners and the middle, pennants along them.
+    // Two swags of rope from the corners and the middle with pennants along
+    // them, and a twine hanging from the rope for each title letter. The
+    // letters turn about their centres, which sit kLetterRow below the top
+    // edge (three quarters up the menu's area): each twine ends there, hidden
+    // behind its sign whatever the sign's angle.
+    constexpr double kLetterRow = 295;
+    constexpr int kLetters = 7;
+    constexpr double kRowMargin = 7.941009;
     const Rgb colours[5] = {hex(0xf0524a), hex(0xffb531), hex(0x3f9de6), hex(0x5cc46a), hex(0xffffff)};
     const double top = 8, sag = 46;
     auto ropeY = [&](double x) {
         const double u = std::fmod(x / (w / 2), 1.0);
         return top + sag * 4 * u * (1 - u);
     };
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    const double slot = (w - 2 * kRowMargin) / kLetters;
+    for (int i = 0; i < kLetters; ++i) {
+        const double x = kRowMargin + slot * (i + 0.5);
+        const double y0 = ropeY(x);
+        softShadow(cr, [&](cairo_t* m) { cairo_rectangle(m, x - 1.2, y0, 2.4, kLetterRow - y0); }, 3, 2, 1,
+                   {0.1, 0.2, 0.4, 0.25});
+        cairo_move_to(cr, x, y0);
+        cairo_line_to(cr, x, std::min(h - 1, kLetterRow));
+        cairo_set_line_width(cr, 2.6);
+        setSource(cr, hex(0xa88662));
+        cairo_stroke(cr);
+        circle(cr, x, y0 + 2, 3.2);
+        setSource(cr, hex(0x7d5f40));
+        cairo_fill(cr);
+    }
     int k = 0;
     for (int swag = 0; swag < 2; ++swag) {
         const double x0 = swag * w / 2;
@@ -38,23 +62,15 @@ void garland(cairo_t* cr, double w, double h) {
             const double xa = x0 + w / 2 * (i + 0.18) / 6, xb = x0 + w / 2 * (i + 0.82) / 6;
             const double ya = ropeY(xa), yb = ropeY(xb);
             const double xm = (xa + xb) / 2, ym = (ya + yb) / 2 + 62;
-            cairo_move_to(cr, xa, ya);
-            cairo_line_to(cr, xb, yb);
-            cairo_line_to(cr, xm, ym);
-            cairo_close_path(cr);
+            auto pennant = [&](cairo_t* m) {
+                cairo_move_to(m, xa, ya);
+                cairo_line_to(m, xb, yb);
+                cairo_line_to(m, xm, ym);
+                cairo_close_path(m);
+            };
             const Rgb c = colours[k++ % 5];
-            softShadow(cr,
-                       [&](cairo_t* m) {
-                           cairo_move_to(m, xa, ya);
-                           cairo_line_to(m, xb, yb);
-                           cairo_line_to(m, xm, ym);
-                           cairo_close_path(m);
-                       },
-                       4, 1, 3, {0.1, 0.2, 0.4, 0.25});
-            cairo_move_to(cr, xa, ya);
-            cairo_line_to(cr, xb, yb);
-            cairo_line_to(cr, xm, ym);
-            cairo_close_path(cr);
+            softShadow(cr, pennant, 4, 1, 3, {0.1, 0.2, 0.4, 0.25});
+            pennant(cr);
             setLinear(cr, xa, ya, lighter(c, 0.2), xm, ym, darker(c, 0.12));
             cairo_fill_preserve(cr);
             setSource(cr, darker(c, c.r + c.g + c.b > 2.9 ? 0.18 : 0.3));
@@ -75,60 +91,54 @@ void garland(cairo_t* cr, double w, double h) {
         setSource(cr, hex(0x6d5037));
         cairo_fill(cr);
     }
-    (void)h;
 }
 
 void titleLetter(cairo_t* cr, double w, double h, char letter, int index) {
-    // A wooden sign hanging from a nail by a rope; each plank has its own tint
-    // and grain so that the row looks hand-made. The letters turn about the
-    // centre of the frame and come to rest turned 16.8 degrees clockwise, so
-    // the nail sits at the centre and the sign is drawn turned back by that
-    // much: it swings from the nail and hangs upright at rest.
+    // A wooden sign hung by its middle from the garland's twine. The letters
+    // turn about the centre of the frame and come to rest turned 16.8 degrees
+    // clockwise, so the sign is drawn turned back by that much: it hangs
+    // upright at rest. The frame is no wider than the spacing of the row
+    // allows, so that at rest no letter's frame reaches into its neighbour's
+    // and a finger is on one letter at a time.
     constexpr double kRestAngle = 16.8;
     cairo_translate(cr, w / 2, h / 2);
     cairo_rotate(cr, -kRestAngle * kPi / 180);
-    const double pw = 88, ph = 94, px = -pw / 2, py = 20;
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_move_to(cr, px + 14, py + 8);
-    cairo_line_to(cr, 0, 0);
-    cairo_line_to(cr, px + pw - 14, py + 8);
-    cairo_set_line_width(cr, 3.5);
-    setSource(cr, hex(0x8a6a4a));
-    cairo_stroke(cr);
-    circle(cr, 0, 0, 5);
-    setSource(cr, hex(0x5a5d66));
+    const double side = 80, radius = 16, half = side / 2;
+    softShadow(cr, [&](cairo_t* m) { roundedRect(m, -half, -half + 1.5, side, side, radius); }, 3, 0, 0,
+               {0.1, 0.15, 0.3, 0.45});
+    const Rgb wood = mix(hex(0xd69450), hex(0xbf7638), (index % 3) / 2.0);
+    roundedRect(cr, -half, -half, side, side, radius);
+    setSource(cr, darker(wood, 0.38));
     cairo_fill(cr);
-    softShadow(cr, [&](cairo_t* m) { roundedRect(m, px, py + 4, pw, ph, 14); }, 6, 0, 2,
-               {0.1, 0.15, 0.3, 0.35});
-    const Rgb wood = mix(hex(0xd08b4a), hex(0xc27a3c), (index % 3) / 2.0);
-    roundedRect(cr, px, py, pw, ph, 14);
-    setSource(cr, darker(wood, 0.35));
+    const double inset = 4;
+    roundedRect(cr, -half + inset, -half + inset, side - 2 * inset, side - 2 * inset - 2, radius - 3);
+    setLinear(cr, 0, -half, lighter(wood, 0.25), 0, half, wood);
     cairo_fill(cr);
-    roundedRect(cr, px + 4, py + 4, pw - 8, ph - 9, 11);
-    setLinear(cr, 0, py, lighter(wood, 0.22), 0, py + ph, wood);
-    cairo_fill(cr);
-    // Grain.
+    // Grain, a little different on every plank.
     cairo_save(cr);
-    roundedRect(cr, px + 4, py + 4, pw - 8, ph - 9, 11);
+    roundedRect(cr, -half + inset, -half + inset, side - 2 * inset, side - 2 * inset - 2, radius - 3);
     cairo_clip(cr);
-    for (int i = 0; i < 5; ++i) {
-        const double y = py + 14 + i * 17 + (index * 5 + i * 3) % 7;
-        cairo_move_to(cr, px, y);
-        cairo_curve_to(cr, px + pw * 0.3, y - 4, px + pw * 0.6, y + 5, px + pw, y - 1);
+    for (int i = 0; i < 4; ++i) {
+        const double y = -half + 12 + i * 17 + (index * 5 + i * 3) % 6;
+        cairo_move_to(cr, -half, y);
+        cairo_curve_to(cr, -half + side * 0.3, y - 4, -half + side * 0.6, y + 5, half, y - 1);
     }
-    setSource(cr, darker(wood, 0.14));
-    cairo_set_line_width(cr, 1.5);
+    setSource(cr, darker(wood, 0.13));
+    cairo_set_line_width(cr, 1.4);
     cairo_stroke(cr);
+    // A soft top light.
+    roundedRect(cr, -half + inset + 3, -half + inset + 2, side - 2 * inset - 6, side * 0.3, radius - 5);
+    setLinear(cr, 0, -half, {1, 1, 1, 0.35}, 0, -half + side * 0.34, {1, 1, 1, 0});
+    cairo_fill(cr);
     cairo_restore(cr);
-    for (double x : {px + 12, px + pw - 12}) {
-        circle(cr, x, py + 10, 3.2);
+    for (double x : {-half + 9, half - 9}) {
+        circle(cr, x, -half + 9, 2.6);
         setSource(cr, hex(0x6b6e78));
         cairo_fill(cr);
     }
     const std::string text(1, letter);
-    const double ty = py + ph / 2 + 2;
-    outlinedText(cr, text, 66, 1, ty + 3, darker(wood, 0.5), darker(wood, 0.5), 9);
-    outlinedText(cr, text, 66, 0, ty, hex(0xfff6df), hex(0x7a4420), 7);
+    outlinedText(cr, text, 52, 1, 4, darker(wood, 0.55), darker(wood, 0.55), 8);
+    outlinedText(cr, text, 52, 0, 2, hex(0xfff6df), hex(0x6e3c1b), 6);
 }
 
 void groundCloud(cairo_t* cr, double w, double h) {
@@ -147,11 +157,19 @@ void groundCloud(cairo_t* cr, double w, double h) {
 }
 
 void cloud(cairo_t* cr, double w, double h) {
-    static const Puff p[] = {
-        {0.22, 0.62, 0.26}, {0.4, 0.42, 0.34}, {0.62, 0.46, 0.3}, {0.8, 0.64, 0.24}, {0.5, 0.68, 0.26}};
-    softShadow(cr, [&](cairo_t* m) { puffs(m, p, 5, 0, 4, w, h * 0.95); }, 8, 0, 0, {0.4, 0.6, 0.8, 0.3});
-    puffs(cr, p, 5, 0, 0, w, h * 0.95);
-    setLinear(cr, 0, 0, hex(0xffffff), 0, h, hex(0xe3f0fa));
+    // A round, soft puff cluster shaded from its middle outwards: the menu
+    // turns half of its clouds upside down, so it has no flat side and no
+    // light from above.
+    static const Puff p[] = {{0.5, 0.5, 0.3},    {0.3, 0.52, 0.25},  {0.7, 0.5, 0.26},
+                             {0.17, 0.56, 0.17}, {0.83, 0.54, 0.17}, {0.4, 0.34, 0.22},
+                             {0.6, 0.36, 0.21},  {0.42, 0.68, 0.2},  {0.62, 0.66, 0.2}};
+    const int n = int(sizeof p / sizeof p[0]);
+    const double sy = h * 0.92, oy = (h - sy) / 2;
+    auto shape = [&](cairo_t* m) { puffs(m, p, n, 0, oy, w, sy); };
+    softShadow(cr, shape, 14, 0, 0, {1, 1, 1, 0.75});
+    softShadow(cr, shape, 6, 0, 0, {0.55, 0.72, 0.88, 0.35});
+    puffs(cr, p, n, 0, oy, w * 0.985, sy * 0.97);
+    setRadial(cr, w * 0.5, h * 0.5, w * 0.5, hex(0xffffff), hex(0xe9f3fb));
     cairo_fill(cr);
 }
 

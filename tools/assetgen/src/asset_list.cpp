@@ -38,10 +38,10 @@ std::vector<FrameAsset> makeFrames() {
     };
 
     // Main menu: the garland, the seven title letters, menu buttons, clouds.
-    add("kelv1_main_flag0_0.png", 720, 128, kMenu, garland);
+    add("kelv1_main_flag0_0.png", 720, 300, kMenu, garland);
     const char* title = "KELVARA";
     for (int i = 0; i < 7; ++i) {
-        add(numbered("kelv1_title1_%d.png", i), 160, 260, kMenu, with(titleLetter, title[i], i));
+        add(numbered("kelv1_title1_%d.png", i), 96, 96, kMenu, with(titleLetter, title[i], i));
     }
     add("kelv1_main_btn0_0.png", 88, 88, kMenu, with(candyButton, false));
     add("kelv1_main_btn1_0.png", 88, 88, kMenu, with(candyButton, true));
@@ -121,7 +121,7 @@ std::vector<FrameAsset> makeFrames() {
     add("kelv1_level_tips0_0.png", 108, 108, kLevelMap, with(tipsBubble, true));
     add("kelv1_level_tips1_0.png", 108, 108, kLevelMap, with(tipsBubble, false));
     for (const char* c = kLevelFontChars; *c != '\0'; ++c) {
-        add(levelFontFrameName(*c), *c == ':' ? 18 : 38, 60, kLevelMap, with(fontGlyph, *c));
+        add(levelFontFrameName(*c), *c == ':' ? 14 : 34, 60, kLevelMap, with(fontGlyph, *c));
     }
     return f;
 }

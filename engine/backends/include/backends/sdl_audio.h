@@ -39,6 +39,12 @@ public:
     // another SdlAudio has it open (SDL_mixer is one per process).
     static std::shared_ptr<SdlAudio> create();
 
+    // A failed open leaves SDL's audio subsystem running: quitting it waits
+    // up to 100 ms for SDL's device-watching thread, which would hold up the
+    // game's start. The program calls this at its very end (after its window
+    // is gone) to quit what such opens left.
+    static void quitSubsystemsLeftByFailedOpens();
+
     SdlAudio();
     ~SdlAudio() override;
     SdlAudio(const SdlAudio&) = delete;
