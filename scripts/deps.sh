@@ -11,7 +11,7 @@ packages=(
   libsqlite3-dev zlib1g-dev libfontconfig-dev fonts-wqy-microhei
   libcairo2-dev libmp3lame-dev libmpg123-dev fonts-dejavu-core
   clang-14 libclang-rt-14-dev xvfb xauth
-  xdotool x11-apps
+  xdotool x11-apps libunibreak-dev
   desktop-file-utils appstream dpkg-dev
 )
 if [ "${1:-}" = web ]; then

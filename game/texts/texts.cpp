@@ -2,6 +2,7 @@
 
 #include "texts/texts.h"
 
+#include "engine/label.h"
 #include "texts/texts_table.h"
 
 namespace {
@@ -30,6 +31,9 @@ Texts::TextTable* Texts::rc = &Texts::_rc.at(kEnglish);
 void Texts::checkLanguage(int languageCode) {
     auto found = _rc.find(languageCode);
     rc = found != _rc.end() ? &found->second : &_rc.at(kEnglish);
+    // Labels break lines, and pick the font's character forms, by the language shown.
+    const int32_t shown = found != _rc.end() ? languageCode : kEnglish;
+    engine::Label::setLanguage(shown == 1 ? "zh" : shown == 9 ? "ja" : shown == 8 ? "ko" : "en");
 }
 
 const std::string& Texts::getText(const std::string& key) {

@@ -53,11 +53,16 @@ private:
     bool _ok;
 };
 
-std::optional<FontFace> lookUp(std::string_view family, std::string_view mustCover) {
+std::optional<FontFace> lookUp(std::string_view family, std::string_view mustCover,
+                               std::string_view language) {
     PatternPtr pattern(FcPatternCreate());
     if (!family.empty()) {
         const std::string name(family);
         FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
+    }
+    if (!language.empty()) {
+        const std::string lang(language);
+        FcPatternAddString(pattern.get(), FC_LANG, reinterpret_cast<const FcChar8*>(lang.c_str()));
     }
     CharSetPtr wanted = charSetOf(mustCover);
     FcPatternAddCharSet(pattern.get(), FC_CHARSET, wanted.get());
@@ -95,7 +100,24 @@ std::optional<FontFace> findFontFace(std::string_view family, std::string_view m
     if (!session.ok()) {
         return std::nullopt;
     }
-    return lookUp(family, mustCover);
+    return lookUp(family, mustCover, "");
+}
+
+std::optional<FontFace> findDefaultFontFace(std::string_view language) {
+    // Fontconfig's names for the languages whose Han forms differ.
+    const std::string_view fcLanguage = language == "zh"   ? "zh-cn"
+                                        : language == "ja" ? "ja"
+                                        : language == "ko" ? "ko"
+                                                           : "";
+    if (!fcLanguage.empty()) {
+        FontconfigSession session;
+        if (session.ok()) {
+            if (auto face = lookUp("", kFourScriptSample, fcLanguage)) {
+                return face;
+            }
+        }
+    }
+    return findDefaultFontFace();
 }
 
 std::optional<FontFace> findDefaultFontFace() {

@@ -87,6 +87,15 @@ _TTF_Font* SdlTextRasterizer::open(std::string_view font, float size) {
     return ttf;
 }
 
+void SdlTextRasterizer::setLanguage(std::string_view language) {
+    std::optional<FontFace> face = findDefaultFontFace(language);
+    if (!face) {
+        return;
+    }
+    std::lock_guard lock(_mutex);
+    _defaultFace = std::move(*face);
+}
+
 LineMetrics SdlTextRasterizer::metricsOf(_TTF_Font* ttf) const {
     LineMetrics m;
     m.ascent = TTF_FontAscent(ttf);

@@ -7,11 +7,14 @@
 //
 // Layout, in design points (= pixels of the font size):
 //  - "\n" (or "\r\n") starts a new line.
-//  - With a fixed width (dimensions width > 0) lines wrap greedily: between
-//    words at spaces for Latin-like text, and between any two characters of
-//    Chinese, Japanese and Korean text (closing punctuation such as "。" or
-//    "！" stays with the character before it). A word wider than the width is
-//    broken between characters. Spaces at a wrap are dropped.
+//  - With a fixed width (dimensions width > 0) lines wrap greedily at the
+//    break opportunities of the Unicode line breaking rules (UAX #14): between
+//    words at spaces, between any two characters of Chinese and Japanese text,
+//    never before closing punctuation such as "。" or "！" nor after opening
+//    punctuation such as "（". Korean keeps its words whole and wraps at
+//    spaces. A piece wider than the width is broken between characters.
+//    Spaces at a wrap are dropped. The rules follow the texts' language
+//    (setLanguage).
 //  - Line i's top lies i * lineSkip below the top of the text; the text block
 //    is (n - 1) * lineSkip + line height high.
 //  - Content size: the dimensions where given (0 width: the widest line;
@@ -50,6 +53,14 @@ public:
                                               TextVAlignment vAlignment = TextVAlignment::TOP);
     // Empty text, default font, size 12.
     static RefPtr<Label> create() { return createWithSystemFont("", "", 12); }
+
+    // The language the program's texts are in ("en", "zh", "ja", "ko"; ""
+    // unknown, the default): the line breaking rules of labels laid out from
+    // now on follow it, and the installed text rasteriser is told, so that
+    // the default font shows that language's character forms. Set it before
+    // the texts are made.
+    static void setLanguage(const std::string& language);
+    static const std::string& getLanguage();
 
     bool initWithSystemFont(const std::string& text, const std::string& font, float fontSize,
                             const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment);

@@ -79,6 +79,12 @@ public:
     // full height and returns true. Returns false (and logs why) only when
     // the text cannot be rasterised at all.
     virtual bool renderLine(std::string_view font, float size, std::string_view utf8, Image& out) = 0;
+
+    // The language of the texts to come ("en", "zh", "ja", "ko"; "" unknown),
+    // so that the default font can be one with that language's forms of the
+    // characters Chinese, Japanese and Korean share. Call it before texts are
+    // laid out: the default face, and with it the metrics, may change.
+    virtual void setLanguage(std::string_view language) { (void)language; }
 };
 
 // Sound effects and background music. Thread-safe: effects are played from

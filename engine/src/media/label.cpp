@@ -54,6 +54,12 @@ void blur(std::vector<float>& map, int width, int height, int radius) {
     }
 }
 
+// The language of the texts, for every label (Label::setLanguage).
+std::string& textLanguage() {
+    static std::string language;
+    return language;
+}
+
 }  // namespace
 
 RefPtr<Label> Label::createWithSystemFont(const std::string& text, const std::string& font, float fontSize,
@@ -145,6 +151,17 @@ void Label::setAlignment(TextHAlignment hAlignment, TextVAlignment vAlignment) {
     }
 }
 
+void Label::setLanguage(const std::string& language) {
+    textLanguage() = language;
+    if (std::shared_ptr<TextRasterizer> text = currentPlatform().text) {
+        text->setLanguage(language);
+    }
+}
+
+const std::string& Label::getLanguage() {
+    return textLanguage();
+}
+
 void Label::relayout() {
     _textureStale = true;
     _lines.clear();
@@ -157,7 +174,7 @@ void Label::relayout() {
         _lineHeight = metrics.height;
         _lineSkip = metrics.lineSkip > 0 ? metrics.lineSkip : metrics.height;
         const auto measure = [&](std::string_view s) { return text->measure(_font, _fontSize, s); };
-        _lines = text::breakLines(_text, roundToPixels(_dimensions.width), measure);
+        _lines = text::breakLines(_text, roundToPixels(_dimensions.width), measure, getLanguage());
         for (const std::string& line : _lines) {
             _lineWidths.push_back(measure(line));
             widest = std::max(widest, _lineWidths.back());

@@ -1,6 +1,13 @@
 #include "text_layout.h"
 
+#if KELVARA_HAVE_UNIBREAK
+#include <linebreak.h>
+#else
+enum { LINEBREAK_MUSTBREAK, LINEBREAK_ALLOWBREAK, LINEBREAK_NOBREAK };
+#endif
+
 #include <cstdint>
+#include <mutex>
 
 namespace engine::text {
 namespace {
@@ -16,6 +23,11 @@ std::size_t sequenceLength(unsigned char lead) {
     return lead >= 0xC0 ? 2 : 1;
 }
 
+std::size_t lengthAt(std::string_view s, std::size_t i) {
+    return std::min(sequenceLength(static_cast<unsigned char>(s[i])), s.size() - i);
+}
+
+#if KELVARA_HAVE_UNIBREAK
 std::uint32_t decode(std::string_view s) {
     const auto b = [&](std::size_t i) {
         return static_cast<std::uint32_t>(static_cast<unsigned char>(s[i]));
@@ -32,157 +44,126 @@ std::uint32_t decode(std::string_view s) {
     }
 }
 
-// Scripts written without spaces between words (or, for Hangul, commonly
-// wrapped anywhere): a line may break before and after each such character.
-bool breaksAnywhere(std::uint32_t c) {
-    return (c >= 0x1100 && c <= 0x11FF) ||  // Hangul Jamo
-           (c >= 0x2E80 && c <= 0x9FFF) ||  // CJK radicals, punctuation, kana, unified ideographs
-           (c >= 0xAC00 && c <= 0xD7AF) ||  // Hangul syllables
-           (c >= 0xF900 && c <= 0xFAFF) ||  // CJK compatibility ideographs
-           (c >= 0xFE30 && c <= 0xFE4F) ||  // CJK compatibility forms
-           (c >= 0xFF00 && c <= 0xFFEF) ||  // full-width forms
-           (c >= 0x20000 && c <= 0x3FFFF);  // supplementary ideographs
+bool isHangul(std::uint32_t c) {
+    return (c >= 0x1100 && c <= 0x11FF) ||  // Jamo
+           (c >= 0x3130 && c <= 0x318F) ||  // compatibility Jamo
+           (c >= 0xA960 && c <= 0xA97F) ||  // Jamo extended A
+           (c >= 0xAC00 && c <= 0xD7FF);    // syllables, Jamo extended B
 }
 
-// Punctuation that must not begin a line; it stays with the text before it.
-bool closesText(std::uint32_t c) {
-    switch (c) {
-        case 0x3001:
-        case 0x3002:
-        case 0xFF0C:
-        case 0xFF0E:
-        case 0xFF01:
-        case 0xFF1F:
-        case 0xFF1A:
-        case 0xFF1B:
-        case 0xFF09:
-        case 0x300D:
-        case 0x300F:
-        case 0x300B:
-        case 0x3011:
-        case 0x30FC:
-        case 0x2026:
-        case '.':
-        case ',':
-        case '!':
-        case '?':
-        case ':':
-        case ';':
-        case ')':
-            return true;
-        default:
-            return false;
-    }
-}
+// A letter of line breaking class AL that, like every Hangul character, takes
+// three bytes in UTF-8 (U+0800, SAMARITAN LETTER ALAF).
+constexpr char kAlphabeticStandIn[] = "\xE0\xA0\x80";
 
-bool isSpace(std::string_view unit) {
-    return unit == " " || unit == "\t";
-}
-
-// Pieces that are never split further unless they alone exceed the width:
-// a word of breakable-nowhere characters, one space, or one CJK character
-// (with any closing punctuation glued to it).
-std::vector<std::string_view> units(std::string_view line) {
-    std::vector<std::string_view> out;
-    std::size_t start = 0;
-    std::size_t i = 0;
-    bool inWord = false;
-    while (i < line.size()) {
-        const std::size_t len =
-            std::min(sequenceLength(static_cast<unsigned char>(line[i])), line.size() - i);
-        const std::string_view ch = line.substr(i, len);
-        const std::uint32_t code = decode(ch);
-        if (closesText(code) && !out.empty() && !inWord) {
-            // Glue to the previous unit (a CJK character) unless a space came between.
-            std::string_view& last = out.back();
-            if (!isSpace(last) && last.data() + last.size() == ch.data()) {
-                last = std::string_view(last.data(), last.size() + len);
-                i += len;
-                start = i;
-                continue;
-            }
-        }
-        if (isSpace(ch) || breaksAnywhere(code)) {
-            if (inWord) {
-                out.push_back(line.substr(start, i - start));
-                inWord = false;
-            }
-            out.push_back(ch);
-            i += len;
-            start = i;
-            continue;
-        }
-        if (!inWord) {
-            start = i;
-            inWord = true;
+// UAX #14 lets a line break between any two Hangul syllables. Korean set with
+// spaces between words is tailored, as the standard suggests, by breaking
+// Hangul like alphabetic letters: the text is classified with each Hangul
+// character replaced by a letter of class AL of the same length.
+std::string withHangulAsLetters(std::string_view text) {
+    std::string out(text);
+    for (std::size_t i = 0; i < out.size();) {
+        const std::size_t len = lengthAt(out, i);
+        if (len == 3 && isHangul(decode(std::string_view(out).substr(i, len)))) {
+            out.replace(i, len, kAlphabeticStandIn, 3);
         }
         i += len;
-    }
-    if (inWord) {
-        out.push_back(line.substr(start));
     }
     return out;
 }
 
-void trimTrailingSpaces(std::string& line) {
-    while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) {
-        line.pop_back();
+// Per byte: LINEBREAK_ALLOWBREAK at the last byte of a character after which
+// a line may break, LINEBREAK_MUSTBREAK at the end of the text.
+std::vector<char> breakOpportunities(std::string_view paragraph, std::string_view language) {
+    static std::once_flag tablesReady;
+    std::call_once(tablesReady, init_linebreak);
+    const std::string classified = withHangulAsLetters(paragraph);
+    const std::string lang(language);
+    std::vector<char> breaks(classified.size());
+    set_linebreaks_utf8(reinterpret_cast<const utf8_t*>(classified.data()), classified.size(),
+                        lang.empty() ? nullptr : lang.c_str(), breaks.data());
+    return breaks;
+}
+#else
+// Without the library (the browser build): a break after the last space of
+// each run of spaces, so text without spaces wraps between characters only
+// where it is wider than the line.
+std::vector<char> breakOpportunities(std::string_view paragraph, std::string_view) {
+    std::vector<char> breaks(paragraph.size(), LINEBREAK_NOBREAK);
+    for (std::size_t i = 0; i + 1 < paragraph.size(); ++i) {
+        if ((paragraph[i] == ' ' || paragraph[i] == '\t') && paragraph[i + 1] != ' ' &&
+            paragraph[i + 1] != '\t') {
+            breaks[i] = LINEBREAK_ALLOWBREAK;
+        }
     }
+    if (!breaks.empty()) {
+        breaks.back() = LINEBREAK_MUSTBREAK;
+    }
+    return breaks;
+}
+#endif
+
+bool isSpace(char c) {
+    return c == ' ' || c == '\t';
 }
 
-// Splits a unit wider than the whole line between its characters.
-void breakLongUnit(std::string_view unit, int maxWidth, const Measure& measure,
-                   std::vector<std::string>& lines, std::string& current) {
-    std::size_t i = 0;
-    while (i < unit.size()) {
-        const std::size_t len =
-            std::min(sequenceLength(static_cast<unsigned char>(unit[i])), unit.size() - i);
-        const std::string candidate = current + std::string(unit.substr(i, len));
-        if (!current.empty() && measure(candidate) > maxWidth) {
-            lines.push_back(current);
+std::string_view trimTrailingSpaces(std::string_view line) {
+    while (!line.empty() && isSpace(line.back())) {
+        line.remove_suffix(1);
+    }
+    return line;
+}
+
+// Splits a piece wider than the whole line between its characters; the last
+// part stays in `current` for what follows.
+void breakLongPiece(std::string_view piece, int maxWidth, const Measure& measure,
+                    std::vector<std::string>& lines, std::string& current) {
+    for (std::size_t i = 0; i < piece.size();) {
+        const std::size_t len = lengthAt(piece, i);
+        std::string candidate = current + std::string(piece.substr(i, len));
+        if (!current.empty() && measure(trimTrailingSpaces(candidate)) > maxWidth) {
+            lines.emplace_back(trimTrailingSpaces(current));
             current.clear();
             continue;
         }
-        current = candidate;
+        current = std::move(candidate);
         i += len;
     }
 }
 
 void wrapParagraph(std::string_view paragraph, int maxWidth, const Measure& measure,
-                   std::vector<std::string>& lines) {
+                   std::string_view language, std::vector<std::string>& lines) {
+    const std::vector<char> breaks = breakOpportunities(paragraph, language);
     std::string current;
-    for (std::string_view unit : units(paragraph)) {
-        if (current.empty() && isSpace(unit) && !lines.empty()) {
-            continue;  // no leading space on a wrapped line
-        }
-        std::string candidate = current + std::string(unit);
-        std::string trimmed = candidate;
-        trimTrailingSpaces(trimmed);
-        if (measure(trimmed) <= maxWidth) {
-            current = std::move(candidate);
+    std::size_t pieceStart = 0;
+    for (std::size_t i = 0; i < paragraph.size(); ++i) {
+        if (breaks[i] != LINEBREAK_ALLOWBREAK && breaks[i] != LINEBREAK_MUSTBREAK) {
             continue;
         }
-        if (isSpace(unit)) {
-            continue;  // a space at the wrap point is dropped
+        // A piece ends with the spaces after it: they vanish at a wrap.
+        const std::string_view piece = paragraph.substr(pieceStart, i + 1 - pieceStart);
+        pieceStart = i + 1;
+        const std::string candidate = current + std::string(piece);
+        if (measure(trimTrailingSpaces(candidate)) <= maxWidth) {
+            current = candidate;
+            continue;
         }
-        trimTrailingSpaces(current);
-        if (!current.empty()) {
-            lines.push_back(current);
-            current.clear();
+        if (!trimTrailingSpaces(current).empty()) {
+            lines.emplace_back(trimTrailingSpaces(current));
         }
-        if (measure(unit) > maxWidth) {
-            breakLongUnit(unit, maxWidth, measure, lines, current);
+        current.clear();
+        if (measure(trimTrailingSpaces(piece)) > maxWidth) {
+            breakLongPiece(piece, maxWidth, measure, lines, current);
         } else {
-            current = std::string(unit);
+            current = std::string(piece);
         }
     }
-    trimTrailingSpaces(current);
-    lines.push_back(current);
+    lines.emplace_back(trimTrailingSpaces(current));
 }
 
 }  // namespace
 
-std::vector<std::string> breakLines(std::string_view text, int maxWidth, const Measure& measure) {
+std::vector<std::string> breakLines(std::string_view text, int maxWidth, const Measure& measure,
+                                    std::string_view language) {
     std::vector<std::string> lines;
     std::size_t start = 0;
     for (;;) {
@@ -193,9 +174,7 @@ std::vector<std::string> breakLines(std::string_view text, int maxWidth, const M
             paragraph.remove_suffix(1);
         }
         if (maxWidth > 0) {
-            std::vector<std::string> wrapped;
-            wrapParagraph(paragraph, maxWidth, measure, wrapped);
-            lines.insert(lines.end(), wrapped.begin(), wrapped.end());
+            wrapParagraph(paragraph, maxWidth, measure, language, lines);
         } else {
             lines.emplace_back(paragraph);
         }

@@ -97,7 +97,12 @@ const WrapCase kCjkWrapping[] = {
     // Closing punctuation never starts a line: it goes down with the character before it.
     {"你好世界，再见", 40, {"你好世", "界，再见"}},
     {"こんにちは", 20, {"こん", "にち", "は"}},
+    // Korean keeps its words whole and breaks at spaces; a word wider than
+    // the line still breaks between characters.
+    {"다시 시작할까요?", 60, {"다시", "시작할까요?"}},
     {"안녕하세요", 30, {"안녕하", "세요"}},
+    // Opening punctuation never ends a line: it goes down with what it opens.
+    {"你好（世界）", 30, {"你好", "（世", "界）"}},
     {"Play 游戏 now", 30, {"Play", "游戏", "now"}},
     // A number inside CJK text stays whole.
     {"全部で999レベル", 40, {"全部で", "999レベ", "ル"}},

@@ -26,14 +26,20 @@ protected:
 };
 std::shared_ptr<SdlTextRasterizer> SdlTextTest::text_;
 
-TEST_F(SdlTextTest, DefaultFaceCoversTheFourScripts) {
+TEST_F(SdlTextTest, DefaultFaceCoversTheFourScriptsWhateverTheLanguage) {
     ASSERT_NE(text_, nullptr) << "no four-script font installed";
     EXPECT_NE(text_->defaultFace().file.find("wqy-microhei"), std::string::npos) << text_->defaultFace().file;
-    for (const char* sample :
-         {"Hello", "\xE4\xB8\xAD\xE6\x96\x87", "\xE3\x81\x82\xE3\x82\xA2", "\xED\x95\x9C\xEA\xB8\x80"}) {
-        Image line;
-        ASSERT_TRUE(text_->renderLine("", 32, sample, line)) << sample;
-        EXPECT_GT(coverage(line), 32 * 32 * 255 / 10) << "glyphs missing for " << sample;
+    // The face chosen for a language must still show every script the game has.
+    for (const char* language : {"", "zh", "ja", "ko", "en"}) {
+        SdlTextRasterizer text(text_->defaultFace());
+        text.setLanguage(language);
+        for (const char* sample :
+             {"Hello", "\xE4\xB8\xAD\xE6\x96\x87", "\xE3\x81\x82\xE3\x82\xA2", "\xED\x95\x9C\xEA\xB8\x80"}) {
+            Image line;
+            ASSERT_TRUE(text.renderLine("", 32, sample, line)) << sample;
+            EXPECT_GT(coverage(line), 32 * 32 * 255 / 10)
+                << "glyphs missing for " << sample << " in " << language << ": " << text.defaultFace().file;
+        }
     }
 }
 

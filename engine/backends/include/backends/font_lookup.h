@@ -22,6 +22,11 @@ std::optional<FontFace> findFontFace(std::string_view family, std::string_view m
 // The default text face: WenQuanYi Micro Hei if installed, else any face
 // that covers Latin, Chinese, Japanese and Korean.
 std::optional<FontFace> findDefaultFontFace();
+// The default face for texts in `language` ("zh", "ja", "ko"): the face
+// fontconfig prefers for that language among those covering the four
+// scripts, so that shared Han characters take that language's forms; for
+// any other language, or when none qualifies, findDefaultFontFace().
+std::optional<FontFace> findDefaultFontFace(std::string_view language);
 
 // Sample letters of the four scripts the game shows; a face lacking any of
 // them is not good enough as the default.

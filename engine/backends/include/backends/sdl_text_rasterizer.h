@@ -17,7 +17,8 @@ namespace engine {
 // both use this class with the same default face, so labels measure the same
 // in both. Font sizes are rounded to whole pixels (at least 1) in every call.
 //
-// Fonts: "" is the default face given at creation; a name containing '/' is a
+// Fonts: "" is the default face given at creation (or chosen for the
+// language by setLanguage); a name containing '/' is a
 // font file; anything else is a fontconfig family. A name that cannot be
 // opened falls back to the default face with one log line per name.
 // Opened fonts are kept per face and size for the rasteriser's life.
@@ -40,6 +41,8 @@ public:
     LineMetrics metrics(std::string_view font, float size) override;
     int measure(std::string_view font, float size, std::string_view utf8) override;
     bool renderLine(std::string_view font, float size, std::string_view utf8, Image& out) override;
+    // The default face becomes the one for `language` (findDefaultFontFace).
+    void setLanguage(std::string_view language) override;
 
 private:
     _TTF_Font* open(std::string_view font, float size);
