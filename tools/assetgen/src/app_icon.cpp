@@ -3,6 +3,8 @@
 #include <cairo-svg.h>
 
 #include <cstdio>
+#include <regex>
+#include <string>
 
 #include "art.h"
 #include "render.h"
@@ -21,18 +23,29 @@ void appIcon(cairo_t* cr, double w, double h) {
     cairo_restore(cr);
 }
 
+cairo_status_t appendTo(void* closure, const unsigned char* data, unsigned int length) {
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
 bool writeSvg(const std::string& file, int side) {
-    cairo_surface_t* svg = cairo_svg_surface_create(file.c_str(), side, side);
-    cairo_t* cr = cairo_create(svg);
+    std::string svg;
+    cairo_surface_t* surface = cairo_svg_surface_create_for_stream(appendTo, &svg, side, side);
+    cairo_t* cr = cairo_create(surface);
     appIcon(cr, side, side);
     cairo_destroy(cr);
-    cairo_surface_finish(svg);
-    const bool ok = cairo_surface_status(svg) == CAIRO_STATUS_SUCCESS;
-    cairo_surface_destroy(svg);
-    if (!ok) {
-        std::fprintf(stderr, "assetgen: %s cannot be written\n", file.c_str());
+    cairo_surface_finish(surface);
+    const bool drawn = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(surface);
+    if (!drawn) {
+        std::fprintf(stderr, "assetgen: the SVG icon cannot be drawn\n");
+        return false;
     }
-    return ok;
+    // cairo numbers the group after a process-wide count of surfaces, which
+    // depends on what the other generator threads made first; a fixed name
+    // keeps the file the same on every run.
+    svg = std::regex_replace(svg, std::regex("id=\"surface[0-9]+\""), "id=\"icon\"");
+    return writeFile(file, svg.data(), svg.size());
 }
 
 }  // namespace
