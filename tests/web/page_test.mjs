@@ -76,14 +76,13 @@ async function openPage(query = '', load = () => page.navigate(pageUrl + query))
 // The board area of the game screen: between the top bar and the tool bar.
 const boardArea = { x: 0, y: 64, width: 360, height: 464 };
 
-// The main menu against the headless program's frame of it: the bunting holds
-// still and must match closely; the three buttons pulse, so they are compared
-// in larger blocks with more tolerance (a screen without them differs in
-// nearly every block). The clouds drift from random places and the title's
-// letters swing: they are not compared.
+// The main menu against the headless program's frame of it: the bunting and
+// the three buttons. Clouds drift over the bunting from random places and the
+// buttons pulse, so some blocks may differ (a screen without them differs in
+// nearly every block); the title's swinging letters are not compared.
 const bunting = { x: 0, y: 0, width: 360, height: 48 };
 const menuChecks = [
-  { name: 'bunting', area: bunting, size: 8, tolerance: 12, limit: 0.02 },
+  { name: 'bunting', area: bunting, size: 8, tolerance: 12, limit: 0.25 },
   ...[272, 344, 416].map((y, i) => ({
     name: ['Challenge', 'Endless', 'Setting'][i], area: { x: 96, y, width: 168, height: 48 },
     size: 16, tolerance: 20, limit: 0.4,
