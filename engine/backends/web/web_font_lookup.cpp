@@ -20,4 +20,8 @@ std::optional<FontFace> findDefaultFontFace() {
     return findFontFace("", kFourScriptSample);
 }
 
+std::optional<FontFace> findDefaultFontFace(std::string_view /*language*/) {
+    return findDefaultFontFace();
+}
+
 }  // namespace engine

@@ -213,10 +213,12 @@ private:
 };
 
 inline bool DrawList::designCircleOutsideView(float x, float y, float radiusSquared) const {
-    // Squared distances past each edge of the view: no square root.
-    auto beyond = [radiusSquared](float gap) { return gap > 0 && gap * gap >= radiusSquared; };
+    // The largest distance past an edge of the view, compared squared (no
+    // square root, one branch). The circle misses the view when it lies
+    // wholly beyond any one edge.
     const DesignRect& v = _view;
-    return beyond(v.minX - x) || beyond(x - v.maxX) || beyond(v.minY - y) || beyond(y - v.maxY);
+    const float gap = std::max(std::max(v.minX - x, x - v.maxX), std::max(v.minY - y, y - v.maxY));
+    return gap > 0 && gap * gap >= radiusSquared;
 }
 
 inline bool DrawList::outsideView(float minX, float minY, float maxX, float maxY, int clip) const {

@@ -310,6 +310,8 @@ private:
     bool cannotReachView(const DrawList& list, const Mat4& parentToWorld) const;
     // Keeps _drawRadiusSquared in step with the anchor, size and scale.
     void updateDrawRadius();
+    // Sets _childStretch from this frame's world transform.
+    void measureChildStretch();
 
     // Read by every visit and draw: kept together, ahead of the rest.
     bool _visible = true;
@@ -347,6 +349,9 @@ private:
     // Squared distance (parent space) from the position beyond which the
     // node draws nothing, for the visit's early cull.
     float _drawRadiusSquared = 0;
+    // The squared largest stretch of the world transform, for the children's
+    // early cull (negative: not flat); set by each visit before the children.
+    float _childStretch = -1;
     std::string _name;
     int _tag = kInvalidTag;
     uint64_t _orderOfArrival = 0;

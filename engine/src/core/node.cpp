@@ -446,19 +446,29 @@ void Node::updateDrawRadius() {
 }
 
 inline bool Node::cannotReachView(const DrawList& list, const Mat4& parentToWorld) const {
-    if (!parentToWorld.isAffine2D() || !isFlat()) {
+    // Only under the parent's own visit, which measured its matrix for all
+    // its children at once (a negative stretch: not flat, no early cull).
+    const Node* parent = _parent;
+    if (!parent || &parentToWorld != &parent->_worldTransform || parent->_childStretch < 0 || !isFlat()) {
         return false;
     }
-    // How much the parent's matrix M stretches lengths, squared: the largest
-    // eigenvalue of M^T M, bounded by its largest absolute row sum (exact
-    // for a turn with a uniform scale, whose columns are orthogonal).
     const float* p = parentToWorld.m;
-    const float c1 = p[0] * p[0] + p[1] * p[1], c2 = p[4] * p[4] + p[5] * p[5];
-    const float shear = std::fabs(p[0] * p[4] + p[1] * p[5]);
-    const float stretch = std::max(c1, c2) + shear;
     const float x = p[0] * _position.x + p[4] * _position.y + p[12];
     const float y = p[1] * _position.x + p[5] * _position.y + p[13];
-    return list.designCircleOutsideView(x, y, _drawRadiusSquared * stretch);
+    return list.designCircleOutsideView(x, y, _drawRadiusSquared * parent->_childStretch);
+}
+
+inline void Node::measureChildStretch() {
+    if (!_worldTransform.isAffine2D()) {
+        _childStretch = -1;
+        return;
+    }
+    // How much the matrix M stretches lengths, squared: the largest
+    // eigenvalue of M^T M, bounded by its largest absolute row sum (exact
+    // for a turn with a uniform scale, whose columns are orthogonal).
+    const float* p = _worldTransform.m;
+    const float c1 = p[0] * p[0] + p[1] * p[1], c2 = p[4] * p[4] + p[5] * p[5];
+    _childStretch = std::max(c1, c2) + std::fabs(p[0] * p[4] + p[1] * p[5]);
 }
 
 void Node::visit(DrawList& list, const Mat4& parentToWorld, bool parentTransformChanged) {
@@ -498,6 +508,9 @@ void Node::visit(DrawList& list, const Mat4& parentToWorld, bool parentTransform
     sortChildrenIfNeeded();
     size_t i = 0;
     const size_t count = _children.size();
+    if (count > 0) {
+        measureChildStretch();
+    }
     for (; i < count && _children[i]->_localZOrder < 0; ++i) {
         _children[i]->visit(list, _worldTransform, changed);
     }

@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "backends/desktop_front_end.h"
 #include "backends/window_size.h"
+#include "engine/detached.h"
 #include "engine/events.h"
 #include "engine/settings_store.h"
 #include "engine/stage.h"
@@ -145,6 +147,14 @@ TEST_F(DesktopFrontEndTest, TheWindowOpensAtTheSizeItWasLastLeftAt) {
         DesktopFrontEnd front;
         ASSERT_TRUE(front.createView("t", 720, 1280, 0.5f));
         Stage stage(Size(360, 640));
+        // Kept once it has rested half a second, while the window is still open...
+        SDL_SetWindowSize(front.sdlWindow(), 400, 500);
+        front.pollEvents(stage, 0);
+        SDL_Delay(600);
+        front.pollEvents(stage, 0);
+        ASSERT_TRUE(waitForDetached(std::chrono::seconds(5)));
+        EXPECT_EQ(loadWindowSize({}), (WindowSize{400, 500}));
+        // ... or when the window goes.
         SDL_SetWindowSize(front.sdlWindow(), 500, 600);
         front.pollEvents(stage, 0);
     }
