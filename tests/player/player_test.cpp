@@ -9,14 +9,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <random>
 #include <string>
 
 #include "deducer.h"
 #include "dialogs/win_msg_box.h"
+#include "dialogs/yes_or_no_msg_box.h"
 #include "engine/random.h"
 #include "game_screen/game_scene.h"
 #include "minefield/board/level_data.h"
@@ -187,6 +190,60 @@ protected:
                     played ? 100.0 * won / played : 0.0, played ? double(guesses) / played : 0.0, seed);
     }
 
+    // Plays one endless game of `difficulty` on `game` and checks what it
+    // recorded, then starts the next one with the result dialog's again
+    // button. True when the board was won.
+    bool playEndless(GameScene* game, int difficulty, int& guesses) {
+        const GameSaveData before = Config::gameSaveData;
+        WinMsgBox* result = player.play(game, guesses);
+        if (!result) {
+            ADD_FAILURE() << "no result dialog";
+            return false;
+        }
+        const bool win = boardWon(game);
+        const GameSaveData& after = Config::gameSaveData;
+        for (int d = 0; d < 3; ++d) {
+            const bool played = d == difficulty;
+            EXPECT_EQ(after.games[d], before.games[d] + (played ? 1 : 0));
+            EXPECT_EQ(after.wins[d], before.wins[d] + (played && win ? 1 : 0));
+            EXPECT_LE(after.wins[d], after.games[d]);
+            if (played && win) {
+                EXPECT_LE(after.bestTime[d], before.bestTime[d]);
+            } else {
+                EXPECT_EQ(after.bestTime[d], before.bestTime[d]);
+            }
+        }
+        player.tapNode(result->getAgainButton(), 0.5);
+        EXPECT_TRUE(result->isClosed());
+        return win;
+    }
+
+    // Leaves the game screen through the return button and its question.
+    void leave(GameScene* game) {
+        player.tapNode(game->getReturnBtn(), 1.0);
+        auto* question = dynamic_cast<YesOrNoMsgBox*>(game->getMsgBoxByName("ExitMsgBox"));
+        ASSERT_NE(question, nullptr);
+        ASSERT_FALSE(question->isClosed());
+        player.tapNode(question->getYesButton(), 1.5);
+        engine::Scene* running = harness.stage().getRunningScene();
+        ASSERT_TRUE(running && !running->getChildren().empty() &&
+                    !dynamic_cast<GameScene*>(running->getChildren().front().get()))
+            << "still on the game screen";
+    }
+
+    // A "Vm...:" line of /proc/self/status, in kB.
+    static long memoryKb(const char* field) {
+        std::ifstream status("/proc/self/status");
+        std::string line;
+        while (std::getline(status, line)) {
+            if (line.rfind(field, 0) == 0) {
+                return std::atol(line.c_str() + std::strlen(field));
+            }
+        }
+        return -1;
+    }
+
+    static constexpr const char* kNames[] = {"easy", "medium", "hard"};
     uint32_t seed = 7;
     std::mt19937 random;
     player::ScreenPlayer player{harness, random};
@@ -195,55 +252,69 @@ protected:
 
 TEST_F(PlayerGames, EndlessGamesOfEveryDifficultyKeepTheRecordingRules) {
     const int games = fromEnvironment("KELVARA_PLAYER_GAMES", 4);
-    const char* names[] = {"easy", "medium", "hard"};
     for (int difficulty = 0; difficulty < 3; ++difficulty) {
         GameScene* game = play(0, difficulty);
         ASSERT_NE(game, nullptr);
         int won = 0;
         int guesses = 0;
         for (int g = 0; g < games; ++g) {
-            SCOPED_TRACE(std::string(names[difficulty]) + " game " + std::to_string(g) + ", seed " +
+            SCOPED_TRACE(std::string(kNames[difficulty]) + " game " + std::to_string(g) + ", seed " +
                          std::to_string(seed));
-            const GameSaveData before = Config::gameSaveData;
             if (g % 4 == 3) {  // away and back at the start of a game
                 app.applicationDidEnterBackground();
                 harness.advance(0.1);
                 app.applicationWillEnterForeground();
                 EXPECT_FALSE(Config::bGameSaveDirty);
             }
-            WinMsgBox* result = player.play(game, guesses);
-            ASSERT_NE(result, nullptr) << "no result dialog";
-            const bool win = boardWon(game);
-            won += win ? 1 : 0;
-            const GameSaveData& after = Config::gameSaveData;
-            for (int d = 0; d < 3; ++d) {
-                const bool played = d == difficulty;
-                EXPECT_EQ(after.games[d], before.games[d] + (played ? 1 : 0));
-                EXPECT_EQ(after.wins[d], before.wins[d] + (played && win ? 1 : 0));
-                EXPECT_LE(after.wins[d], after.games[d]);
-                if (played && win) {
-                    EXPECT_LE(after.bestTime[d], before.bestTime[d]);
-                } else {
-                    EXPECT_EQ(after.bestTime[d], before.bestTime[d]);
-                }
-            }
+            won += playEndless(game, difficulty, guesses) ? 1 : 0;
             if (HasFailure()) {
                 return;
             }
-            player.tapNode(result->getAgainButton(), 0.5);
-            ASSERT_TRUE(result->isClosed());
         }
-        report(names[difficulty], won, games, guesses);
-        // Back to the screen below, which saves.
-        auto* result = dynamic_cast<WinMsgBox*>(game->getMsgBoxByName("WinMsgBox"));
-        ASSERT_NE(result, nullptr);
-        player.tapNode(game->getReturnBtn(), 0.5);
-        if (auto* question = game->getMsgBoxByName("ExitMsgBox"); question && !question->isClosed()) {
-            harness.key(engine::KeyCode::Back);
-        }
-        harness.stage().popScene();
-        harness.advance(0.5);
+        report(kNames[difficulty], won, games, guesses);
+        leave(game);
     }
+    expectStoredRecordsAsInMemory();
+}
+
+// The long run of scripts/soak.sh: KELVARA_SOAK_GAMES endless games, ten of
+// each difficulty in turn on a new screen, with games per second and the
+// resident memory every 100 games.
+TEST_F(PlayerGames, Soak) {
+    const int games = fromEnvironment("KELVARA_SOAK_GAMES", 0);
+    if (games <= 0) {
+        GTEST_SKIP() << "set KELVARA_SOAK_GAMES";
+    }
+    const auto start = std::chrono::steady_clock::now();
+    int won[3] = {};
+    int played[3] = {};
+    int guesses[3] = {};
+    GameScene* game = nullptr;
+    for (int g = 0; g < games; ++g) {
+        const int difficulty = (g / 10) % 3;
+        if (g % 10 == 0) {
+            if (game) {
+                leave(game);
+            }
+            game = play(0, difficulty);
+            ASSERT_NE(game, nullptr);
+        }
+        SCOPED_TRACE("game " + std::to_string(g) + ", seed " + std::to_string(seed));
+        won[difficulty] += playEndless(game, difficulty, guesses[difficulty]) ? 1 : 0;
+        ++played[difficulty];
+        ASSERT_FALSE(HasFailure());
+        if ((g + 1) % 100 == 0 || g + 1 == games) {
+            const double seconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            std::printf("soak: %d games, %.1f games/s, rss %ld kB, peak rss %ld kB\n", g + 1,
+                        (g + 1) / seconds, memoryKb("VmRSS:"), memoryKb("VmHWM:"));
+            std::fflush(stdout);
+        }
+    }
+    for (int d = 0; d < 3; ++d) {
+        report(kNames[d], won[d], played[d], guesses[d]);
+    }
+    leave(game);
     expectStoredRecordsAsInMemory();
 }
 
