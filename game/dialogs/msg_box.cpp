@@ -6,8 +6,6 @@
 #include "host/callbacks.h"
 #include "ui/screen_area.h"
 
-float MsgBox::_adsMargin = 20.0f;
-
 namespace {
 
 constexpr int kDialogZOrder = 8888;

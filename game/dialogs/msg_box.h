@@ -8,6 +8,7 @@
 #include "engine/label.h"
 #include "engine/layer.h"
 #include "engine/panel.h"
+#include "host/dialog_ad_margin.h"
 #include "host/msg_box_type.h"
 
 // The base of every modal dialog: a dimming background over the visible area
@@ -27,7 +28,7 @@ public:
 
     // Gap in points between the box and an in-dialog advertisement; the ad
     // hook overwrites it when it shows one.
-    static float _adsMargin;
+    static inline float& _adsMargin = DialogAdMargin::points;
 
     // Called when an opening starts / has finished, when a closing starts /
     // has finished. Empty ones are skipped.

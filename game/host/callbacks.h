@@ -11,15 +11,15 @@ class Node;
 // for its services at fixed moments. Static functions, main thread only.
 class Callbacks {
 public:
-    // The back key on the main menu with no dialog open. True ends the
-    // application; false keeps it running (the host shows its rating page
-    // instead, once the host bridge is wired up).
+    // The back key on the main menu with no dialog open: asks the host for
+    // its rating page and answers false, so the application keeps running.
     static bool onAppExit();
 
     // ---- Main menu ------------------------------------------------------------------
     // Each time the main menu is entered.
     static void onMainSceneEnter();
-    // Once the main menu has its buttons, with the menu's layer.
+    // Once the main menu has its buttons, with the menu's layer: adds the
+    // gift icon, then asks for the banner and an advertisement.
     static void onMainSceneLoaded(engine::Node* layer);
     // The settings button.
     static void onMainSceneBtnSettingClick();
@@ -57,7 +57,22 @@ public:
     // A dialog with a box `boxHeight` points high asks for an in-dialog ad.
     // Answers the placement in `mode` (0 none, 1 ad at the top, 3 ad at the
     // bottom) and the ad's size in `adSize`.
+    // An ad ready and a dialog that takes one (any kind but PLAIN): a
+    // 565 x 400 ad below the box, the two centred on the screen together (the
+    // result dialog's raised by 100), mode 3, the size's height the ad's top
+    // edge above the screen's bottom; the host is asked to show it there.
     static void onMsgBoxShowNativeAds(MsgBoxType type, float boxHeight, int& mode, engine::Size& adSize);
     // A dialog closes its in-dialog ad.
     static void onCloseNativeAds();
+
+    // ---- Gift icon ----------------------------------------------------------------
+    // The main menu's gift icon stands here.
+    static constexpr engine::Vec2 kMainMenuGiftPosition{610, 100};
+    static constexpr int kMainMenuGiftZOrder = 10;
+    static constexpr const char* kGiftIconName = "GiftIcon";
+    static constexpr const char* kGiftBadgeName = "GiftBadge";
+    // Adds the cross-promotion gift button to `parent` at `position` and
+    // `zOrder`, unless the host's gift count is negative; a count above 0
+    // shows on a badge. A click asks the host for its gift list.
+    static void _addGiftIcon(engine::Node* parent, const engine::Vec2& position, int zOrder);
 };

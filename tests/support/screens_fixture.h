@@ -1,7 +1,8 @@
 #pragma once
 
 // Screens on the headless harness with the real platform services (image
-// decoding, text, a recording audio backend), the built assets under res/,
+// decoding, text, a recording audio backend), the desktop host, the built
+// assets under res/,
 // a settings store of the test's own, and Config's records as on a first
 // start. Everything the shared caches picked up is dropped afterwards.
 
@@ -18,6 +19,7 @@
 #include "engine/audio.h"
 #include "engine/files.h"
 #include "engine/frame_cache.h"
+#include "engine/host_bridge.h"
 #include "engine/stage.h"
 #include "engine/texture_cache.h"
 #include "harness/harness.h"
@@ -28,6 +30,9 @@ class ScreensTest : public RecordsTest {
 protected:
     void SetUp() override {
         RecordsTest::SetUp();
+        // The screens and dialogs ask the host at fixed moments, up to their
+        // destruction with the harness; the desktop's answers "none".
+        engine::registerDesktopHost();
         audio = engine::installHeadlessPlatform();
         ASSERT_TRUE(audio);
         engine::Audio::shared().reset();

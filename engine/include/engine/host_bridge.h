@@ -81,8 +81,11 @@ public:
 inline constexpr std::string_view kHostActivityClass = "org/kelvara/app/HostActivity";
 
 // Registers the desktop host on kHostActivityClass: there are no ads, rating
-// page or gift list on the desktop, so every request is logged as one line
-// and answered "none": "getGiftCount" ()I answers -1 (no gift icon) and
+// page or gift list on the desktop, so every request is answered "none" and
+// logged at debug level (logDebug), except "rateGame", which the player asks
+// for with the back key and which logs one ordinary line saying there is no
+// rating page.
+// "getGiftCount" ()I answers -1 (no gift icon) and
 // "hasNativeAd" ()I answers 0 (no in-dialog ad). The void methods are
 // "showAdvertise", "showBanner", "hideBanner", "rateGame", "showGift",
 // "closeNativeAd" ()V and "showNativeAd" (IIIIII)V.

@@ -7,19 +7,26 @@
 namespace engine {
 
 void registerDesktopHost() {
-    static constexpr std::array<std::string_view, 6> kVoidMethods{
-        "showAdvertise", "showBanner", "hideBanner", "rateGame", "showGift", "closeNativeAd"};
-    for (std::string_view name : kVoidMethods) {
+    // Asked for at many moments of play: written only while debug logging is on.
+    static constexpr std::array<std::string_view, 5> kQuietMethods{"showAdvertise", "showBanner",
+                                                                   "hideBanner", "showGift", "closeNativeAd"};
+    for (std::string_view name : kQuietMethods) {
         HostBridge::registerStaticMethod(
             kHostActivityClass, name, "()V", [name](std::span<const HostValue>) -> HostValue {
-                logf("desktop host: %.*s asked for; nothing to show on the desktop",
-                     static_cast<int>(name.size()), name.data());
+                logDebugf("desktop host: %.*s asked for; nothing to show on the desktop",
+                          static_cast<int>(name.size()), name.data());
                 return {};
             });
     }
+    // The player pressed back on the main menu: say why nothing opens.
+    HostBridge::registerStaticMethod(kHostActivityClass, "rateGame", "()V",
+                                     [](std::span<const HostValue>) -> HostValue {
+                                         log("desktop host: there is no rating page on the desktop");
+                                         return {};
+                                     });
     HostBridge::registerStaticMethod(kHostActivityClass, "showNativeAd", "(IIIIII)V",
                                      [](std::span<const HostValue> a) -> HostValue {
-                                         logf(
+                                         logDebugf(
                                              "desktop host: showNativeAd(%d, %d, %d, %d, %d, %d) asked for; "
                                              "no in-dialog ads on the desktop",
                                              std::get<int>(a[0]), std::get<int>(a[1]), std::get<int>(a[2]),
@@ -28,12 +35,12 @@ void registerDesktopHost() {
                                      });
     HostBridge::registerStaticMethod(kHostActivityClass, "getGiftCount", "()I",
                                      [](std::span<const HostValue>) -> HostValue {
-                                         log("desktop host: getGiftCount asked for; no gift list (-1)");
+                                         logDebug("desktop host: getGiftCount asked for; no gift list (-1)");
                                          return -1;
                                      });
     HostBridge::registerStaticMethod(kHostActivityClass, "hasNativeAd", "()I",
                                      [](std::span<const HostValue>) -> HostValue {
-                                         log("desktop host: hasNativeAd asked for; no in-dialog ad (0)");
+                                         logDebug("desktop host: hasNativeAd asked for; no in-dialog ad (0)");
                                          return 0;
                                      });
 }

@@ -1,7 +1,9 @@
 #include "engine/log.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <string>
 
@@ -18,6 +20,14 @@ LogSink& sink() {
     return current;
 }
 
+std::atomic<bool>& debugLogging() {
+    static std::atomic<bool> enabled = [] {
+        const char* value = std::getenv("KELVARA_DEBUG");
+        return value != nullptr && *value != '\0' && std::string_view(value) != "0";
+    }();
+    return enabled;
+}
+
 }  // namespace
 
 void log(std::string_view line) {
@@ -26,16 +36,50 @@ void log(std::string_view line) {
         sink()(line);
         return;
     }
-    std::fprintf(stderr, "[kelvara] %.*s\n", static_cast<int>(line.size()), line.data());
+    const bool hasBreak = !line.empty() && line.back() == '\n';
+    std::fprintf(stderr, "[kelvara] %.*s%s", static_cast<int>(line.size()), line.data(),
+                 hasBreak ? "" : "\n");
 }
 
-void logf(const char* format, ...) {
+namespace {
+
+void logFormatted(const char* format, va_list args) {
     char buffer[1024];
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    log(buffer);
+}
+
+}  // namespace
+
+void logf(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format, args);
+    logFormatted(format, args);
     va_end(args);
-    log(buffer);
+}
+
+void setDebugLogging(bool enabled) {
+    debugLogging().store(enabled);
+}
+
+bool isDebugLogging() {
+    return debugLogging().load();
+}
+
+void logDebug(std::string_view line) {
+    if (isDebugLogging()) {
+        log(line);
+    }
+}
+
+void logDebugf(const char* format, ...) {
+    if (!isDebugLogging()) {
+        return;
+    }
+    va_list args;
+    va_start(args, format);
+    logFormatted(format, args);
+    va_end(args);
 }
 
 LogSink setLogSink(LogSink next) {

@@ -96,18 +96,32 @@ TEST_F(HostBridgeTest, UnregisteringAClassLeavesAHostWithoutItsMethods) {
     EXPECT_TRUE(HostBridge::hasStaticMethod("other", "a", "()V"));
 }
 
-TEST_F(HostBridgeTest, DesktopHostAnswersNoGiftIconAndNoInDialogAdAndLogsRequests) {
+TEST_F(HostBridgeTest, DesktopHostAnswersNoneAndLogsOnlyTheRatingPageUnlessDebugging) {
     std::vector<std::string> lines;
     LogSink previous = setLogSink([&](std::string_view line) { lines.emplace_back(line); });
+    const bool wasDebugging = isDebugLogging();
     registerDesktopHost();
-    EXPECT_EQ(HostBridge::callStaticMethod(kHostActivityClass, "getGiftCount", "()I").intOr(99), -1);
-    EXPECT_EQ(HostBridge::callStaticMethod(kHostActivityClass, "hasNativeAd", "()I").intOr(99), 0);
-    for (const char* name :
-         {"showAdvertise", "showBanner", "hideBanner", "rateGame", "showGift", "closeNativeAd"}) {
-        EXPECT_TRUE(HostBridge::callStaticMethod(kHostActivityClass, name, "()V").found()) << name;
-    }
     const std::vector<HostValue> six{3, 565, 400, 200, 720, 1280};
-    EXPECT_TRUE(HostBridge::callStaticMethod(kHostActivityClass, "showNativeAd", "(IIIIII)V", six).found());
+    auto askEverything = [&] {
+        EXPECT_EQ(HostBridge::callStaticMethod(kHostActivityClass, "getGiftCount", "()I").intOr(99), -1);
+        EXPECT_EQ(HostBridge::callStaticMethod(kHostActivityClass, "hasNativeAd", "()I").intOr(99), 0);
+        for (const char* name :
+             {"showAdvertise", "showBanner", "hideBanner", "rateGame", "showGift", "closeNativeAd"}) {
+            EXPECT_TRUE(HostBridge::callStaticMethod(kHostActivityClass, name, "()V").found()) << name;
+        }
+        EXPECT_TRUE(
+            HostBridge::callStaticMethod(kHostActivityClass, "showNativeAd", "(IIIIII)V", six).found());
+    };
+
+    setDebugLogging(false);
+    askEverything();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("no rating page"), std::string::npos);
+
+    lines.clear();
+    setDebugLogging(true);
+    askEverything();
+    setDebugLogging(wasDebugging);
     setLogSink(std::move(previous));
     EXPECT_EQ(lines.size(), 9u);
     EXPECT_NE(lines.back().find("showNativeAd(3, 565, 400, 200, 720, 1280)"), std::string::npos);

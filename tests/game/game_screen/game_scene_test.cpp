@@ -18,6 +18,7 @@
 #include "minefield/game_sheet.h"
 #include "minefield/game_zone.h"
 #include "support/dialog_fixture.h"
+#include "support/recording_host.h"
 
 namespace {
 
@@ -415,6 +416,31 @@ TEST_F(GameSceneTest, RecordsReachTheStoreWhenTheScreenIsLeft) {
     Config::gameSaveData = GameSaveData{};
     Config::loadData();
     EXPECT_EQ(Config::gameSaveData.wins[1], 1);
+}
+
+TEST_F(GameSceneTest, TheHostIsAskedForAnAdAtTheQuestionsAndAroundTheEndOfAGame) {
+    RecordingHost host;
+    play(0, 0);
+    host.take();
+    const std::vector<std::string> question{"hideBanner()", "hasNativeAd()", "showAdvertise()"};
+
+    harness.tap(centreOf(game->getRestartBtn()));
+    EXPECT_EQ(host.take(), question);
+    harness.key(engine::KeyCode::Back);
+    harness.advance(0.3);
+    host.take();
+    harness.key(engine::KeyCode::Back);
+    EXPECT_EQ(host.take(), question);
+    harness.key(engine::KeyCode::Back);
+    harness.advance(0.3);
+    host.take();
+
+    win();
+    EXPECT_EQ(host.take(), std::vector<std::string>{"showAdvertise()"});
+    // After the end animation the result dialog opens, then the ad is asked for.
+    finishAnimation();
+    EXPECT_EQ(host.take(), question);
+    EXPECT_FALSE(result()->isClosed());
 }
 
 }  // namespace

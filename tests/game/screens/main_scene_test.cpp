@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -15,12 +16,15 @@
 #include "engine/detached.h"
 #include "engine/frame_cache.h"
 #include "engine/label.h"
+#include "engine/log.h"
 #include "engine/random.h"
 #include "engine/sprite.h"
 #include "game_screen/game_scene.h"
 #include "gated_decoder.h"
+#include "host/callbacks.h"
 #include "minefield/game_sheet.h"
 #include "minefield/game_zone.h"
+#include "support/recording_host.h"
 #include "support/screens_fixture.h"
 #include "widgets/rotate_sprite.h"
 
@@ -414,6 +418,100 @@ TEST_F(MainMenu, TheSettingsButtonOpensTheScreensOwnSettingsDialog) {
         EXPECT_TRUE(dialog->isClosed());
     }
     EXPECT_EQ(harness.findAll<ConfigMsgBox>().size(), 1u);
+}
+
+// ---- Host services ---------------------------------------------------------------------------
+
+struct GiftCase {
+    int count;
+    bool icon;
+    const char* badge;  // the badge's text; "" for no badge
+    int countAsked;     // how often the menu asks the host for the count
+};
+
+class MenuGiftIcon : public MainMenu, public testing::WithParamInterface<GiftCase> {};
+
+TEST_P(MenuGiftIcon, TheHostsGiftCountDecidesTheIconAndItsBadge) {
+    const GiftCase& c = GetParam();
+    RecordingHost host;
+    host.setGiftCount(c.count);
+    startReady();
+
+    std::vector<std::string> expected(c.countAsked, "getGiftCount()");
+    expected.insert(expected.end(), {"showBanner()", "showAdvertise()"});
+    EXPECT_EQ(host.take(), expected);
+
+    auto* gift = dynamic_cast<engine::Button*>(harness.findAnywhere(Callbacks::kGiftIconName));
+    ASSERT_EQ(gift != nullptr, c.icon);
+    if (!gift) {
+        return;
+    }
+    EXPECT_EQ(gift->getParent(), menu);
+    EXPECT_EQ(gift->getPosition(), engine::Vec2(610, 100));
+    EXPECT_EQ(gift->getLocalZOrder(), 10);
+    EXPECT_FLOAT_EQ(gift->getScale(), 0.7f);
+    engine::Node* badge = gift->getChildByName(Callbacks::kGiftBadgeName);
+    ASSERT_EQ(badge != nullptr, *c.badge != '\0');
+    if (badge) {
+        EXPECT_EQ(badge->getPosition(), engine::Vec2(130, 130));
+        ASSERT_EQ(badge->getChildren().size(), 1u);
+        auto* label = dynamic_cast<engine::Label*>(badge->getChildren().front().get());
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->getString(), c.badge);
+        const engine::Size badgeSize = badge->getContentSize();
+        EXPECT_EQ(label->getPosition(), engine::Vec2(badgeSize.width / 2, badgeSize.height / 2));
+    }
+
+    harness.tap(gift->convertToWorldSpaceAR(engine::Vec2()));
+    EXPECT_EQ(host.take(), std::vector<std::string>{"showGift()"});
+}
+
+INSTANTIATE_TEST_SUITE_P(MainMenu, MenuGiftIcon,
+                         testing::Values(GiftCase{-1, false, "", 1}, GiftCase{0, true, "", 2},
+                                         GiftCase{5, true, "5", 3}));
+
+TEST_F(MainMenu, BackAsksTheHostForItsRatingPageAndTheGameKeepsRunning) {
+    RecordingHost host;
+    startReady();
+    host.take();
+    engine::Scene* running = harness.stage().getRunningScene();
+    harness.key(engine::KeyCode::Back);
+    EXPECT_EQ(host.take(), std::vector<std::string>{"rateGame()"});
+    harness.advance(1);
+    EXPECT_FALSE(harness.stage().hasEnded());
+    EXPECT_EQ(harness.stage().getRunningScene(), running);
+}
+
+TEST_F(MainMenu, TheMenusButtonsAskForAnAdvertisement) {
+    RecordingHost host;
+    startReady();
+    host.take();
+    harness.tap(menu->getMenuBtns()[2]->convertToWorldSpaceAR(engine::Vec2()));
+    harness.advance(1);
+    EXPECT_EQ(host.take(), (std::vector<std::string>{"hideBanner()", "hasNativeAd()", "showAdvertise()"}));
+    harness.key(engine::KeyCode::Back);
+    harness.advance(1);
+    EXPECT_EQ(host.take(), (std::vector<std::string>{"closeNativeAd()", "showBanner()"}));
+
+    harness.tap(menu->getMenuBtns()[1]->convertToWorldSpaceAR(engine::Vec2()));
+    harness.advance(1);
+    host.take();
+    engine::Node* easy = menu->getDiffcultChooseMsgBox()->getBox()->getChildByName("BtnEasy");
+    harness.tap(easy->convertToWorldSpaceAR(engine::Vec2()));
+    const std::vector<std::string> calls = host.take();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.front(), "showAdvertise()");
+}
+
+TEST_F(MainMenu, AHostLackingTheGiftCountEndsTheGameInOrderWithoutAGiftIcon) {
+    std::vector<std::string> lines;
+    engine::LogSink previous = engine::setLogSink([&](std::string_view line) { lines.emplace_back(line); });
+    RecordingHost host({"getGiftCount"});
+    startReady();
+    engine::setLogSink(std::move(previous));
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "the getGiftCount method is not exits!\n"), lines.end());
+    EXPECT_TRUE(harness.stage().hasEnded());
+    EXPECT_EQ(harness.findAnywhere(Callbacks::kGiftIconName), nullptr);
 }
 
 // ---- Clouds ---------------------------------------------------------------------------------
