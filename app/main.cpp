@@ -15,6 +15,7 @@
 #include "backends/platforms.h"
 #include "demo_app.h"
 #include "engine/application.h"
+#include "engine/data_directory_lock.h"
 #include "engine/files.h"
 #include "engine/host_bridge.h"
 #include "engine/log.h"
@@ -75,6 +76,18 @@ int main(int argc, char** argv) {
     }
     if (!options->dataDir.empty()) {
         engine::SettingsStore::setDataDirectory(options->dataDir);
+    }
+    // A second copy on the same records would save its own snapshot of them
+    // over the first one's. Where no lock can be taken the store reports why.
+    const std::string dataDir = engine::SettingsStore::dataDirectory();
+    const engine::DataDirectoryLock dataLock = engine::DataDirectoryLock::acquire(dataDir);
+    if (dataLock.outcome() == engine::DataDirectoryLock::Outcome::InUse) {
+        std::fprintf(stderr, "kelvara: another copy of the game is using the data directory %s\n",
+                     dataDir.c_str());
+        return 1;
+    }
+    if (dataLock.outcome() == engine::DataDirectoryLock::Outcome::NotPossible && !dataDir.empty()) {
+        engine::logf("settings: %s; another copy of the game is not kept out", dataLock.problem().c_str());
     }
 
     std::unique_ptr<engine::FrontEnd> frontEnd;

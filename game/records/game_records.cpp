@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "engine/log.h"
+#include "records/record_repair.h"
 #include "records/save.h"
 
 GameSaveData GameRecords::gameSaveData;
@@ -13,26 +15,15 @@ CryptoNum GameRecords::levelUnlocked;
 bool GameRecords::bGameSaveDirty = false;
 bool GameRecords::bLevelSaveDirty = false;
 
-namespace {
-
-void repair(GameSaveData& data) {
-    for (int i = 0; i < 3; ++i) {
-        // A NaN best time could never be beaten; it reads as "none" like a negative one.
-        if (!(data.bestTime[i] >= 0.0f)) {
-            data.bestTime[i] = kNoBestTime;
-        }
-        data.wins[i] = std::max(data.wins[i], 0);
-        data.games[i] = std::max(data.games[i], 0);
-    }
-}
-
-}  // namespace
-
 void GameRecords::loadRecords() {
     Save::loadData(&gameSaveData, kGameSaveKey);
     Save::loadData(levelSaveData, kLevelSaveKey);
     Save::loadData(&levelUnlocked, kLevelUnlockedKey);
-    repair(gameSaveData);
+    repairGameSave(gameSaveData);
+    if (repairLevels(levelSaveData, levelUnlocked)) {
+        engine::logf("records: the level records did not match the %u open levels and were repaired",
+                     levelUnlocked.get());
+    }
 }
 
 void GameRecords::saveData() {
@@ -41,8 +32,7 @@ void GameRecords::saveData() {
         bGameSaveDirty = false;
     }
     if (bLevelSaveDirty) {
-        Save::saveData(levelSaveData, kLevelSaveKey);
-        Save::saveData(&levelUnlocked, kLevelUnlockedKey);
+        Save::saveData(levelSaveData, kLevelSaveKey, &levelUnlocked, kLevelUnlockedKey);
         bLevelSaveDirty = false;
     }
 }

@@ -28,7 +28,8 @@ public:
     static bool bLevelSaveDirty;  // levelSaveData and levelUnlocked
 
     // Loads the three records (a record that fails to load keeps its initial
-    // values) and repairs negative counts and best times.
+    // values) and repairs what the game could not have written
+    // (records/record_repair.h), with a log line when the levels needed it.
     static void loadRecords();
     // Starts the saves of the dirty records and clears their flags.
     static void saveData();

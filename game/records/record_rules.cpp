@@ -7,6 +7,7 @@
 #include "minefield/board/level_data.h"
 #include "records/current_game.h"
 #include "records/game_records.h"
+#include "records/record_repair.h"
 
 RecordRules::GameRecord RecordRules::recordChallengeGame(bool won, float timeLeft) {
     std::vector<LevelSaveData>& levelSaveData = GameRecords::levelSaveData;
@@ -52,13 +53,13 @@ RecordRules::GameRecord RecordRules::recordEndlessGame(bool won, float timeUsed)
     result.timeUsed = timeUsed;
     result.previousBest = gameSaveData.bestTime[difficulty];
     if (won) {
-        ++gameSaveData.wins[difficulty];
+        countOneMore(gameSaveData.wins[difficulty]);
         result.newBest = timeUsed < result.previousBest;
         if (result.newBest) {
             gameSaveData.bestTime[difficulty] = timeUsed;
         }
     }
-    ++gameSaveData.games[difficulty];
+    countOneMore(gameSaveData.games[difficulty]);
     GameRecords::bGameSaveDirty = true;
     return result;
 }

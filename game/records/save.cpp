@@ -9,6 +9,7 @@
 
 #include "engine/detached.h"
 #include "engine/log.h"
+#include "records/kept_values.h"
 
 std::mutex Save::_mutex;
 
@@ -32,11 +33,15 @@ SaveState& state() {
     return *instance;
 }
 
-uint64_t startSave() {
+// Counts one save under way and reserves `values` sequence numbers for the
+// values it stores; answers the first.
+uint64_t startSave(std::size_t values = 1) {
     SaveState& s = state();
     std::lock_guard lock(s.mutex);
     ++s.running;
-    return s.nextSequence++;
+    const uint64_t first = s.nextSequence;
+    s.nextSequence += values;
+    return first;
 }
 
 void endSave() {
@@ -67,34 +72,64 @@ void callHook(const char* key) {
 }
 
 // Writes the block unless a save of the same key started later has already
-// been stored. Takes Save::_mutex for the check and the write together.
-void storeInOrder(const char* key, uint64_t sequence, const std::vector<uint8_t>& block) {
+// been stored; answers whether it was written. Takes Save::_mutex for the
+// check and the write together.
+bool storeInOrder(const char* key, uint64_t sequence, const std::vector<uint8_t>& block) {
     std::lock_guard lock(Save::_mutex);
     auto& stored = state().stored;
     auto it = stored.find(key);
     if (it != stored.end() && it->second > sequence) {
-        return;
+        return false;
     }
-    if (Save::getStoreInstance()->setBinary(key, block)) {
-        stored[key] = sequence;
+    if (!Save::getStoreInstance()->setBinary(key, block)) {
+        return false;
     }
+    stored[key] = sequence;
+    return true;
 }
 
-// Runs `encode` and the store on a detached worker, counted for waitForSaves.
-// With `logTime`, logs the processor time the whole save took.
-template <class Encode>
-void runSave(const char* key, bool logTime, Encode encode) {
-    const uint64_t sequence = startSave();
-    engine::runDetached([key, logTime, sequence, encode = std::move(encode)] {
+// One value of a save: its key and how to make its block. With `logTime`,
+// the processor time it took is logged.
+struct SaveStep {
+    const char* key;
+    bool logTime;
+    std::function<bool(std::vector<uint8_t>&)> encode;
+};
+
+SaveStep fixedStep(const void* record, std::size_t size, const char* key) {
+    const auto* bytes = static_cast<const uint8_t*>(record);
+    return {key, false, [snapshot = std::vector<uint8_t>(bytes, bytes + size)](std::vector<uint8_t>& block) {
+                return Save::encodeFixed(snapshot.data(), snapshot.size(), block);
+            }};
+}
+
+SaveStep listStep(const std::vector<LevelSaveData>& list, const char* key) {
+    return {key, true,
+            [snapshot = list](std::vector<uint8_t>& block) { return Save::encodeList(snapshot, block); }};
+}
+
+// Encodes and stores the steps in order on one detached worker, counted for
+// waitForSaves. A value that is not written (a failed write, or a newer save
+// of its key stored first) ends the save: what follows it is not stored.
+void runSave(std::vector<SaveStep> steps) {
+    const uint64_t first = startSave(steps.size());
+    engine::runDetached([first, steps = std::move(steps)] {
         const SaveInProgress inProgress;
-        const std::clock_t start = std::clock();
-        std::vector<uint8_t> block;
-        if (encode(block)) {
-            callHook(key);
-            storeInOrder(key, sequence, block);
-            if (logTime) {
-                engine::logf("compress and save data \"%s\": %fs", key,
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            const SaveStep& step = steps[i];
+            const std::clock_t start = std::clock();
+            std::vector<uint8_t> block;
+            if (!step.encode(block)) {
+                return;
+            }
+            callHook(step.key);
+            const bool written = storeInOrder(step.key, first + i, block);
+            if (step.logTime) {
+                engine::logf("compress and save data \"%s\": %fs", step.key,
                              static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC);
+            }
+            if (!written) {
+                return;
             }
         }
     });
@@ -108,10 +143,7 @@ std::vector<uint8_t> readValue(const char* key) {
 }  // namespace
 
 void Save::saveFixed(const void* record, std::size_t size, const char* key) {
-    const auto* bytes = static_cast<const uint8_t*>(record);
-    runSave(key, false, [snapshot = std::vector<uint8_t>(bytes, bytes + size)](std::vector<uint8_t>& block) {
-        return encodeFixed(snapshot.data(), snapshot.size(), block);
-    });
+    runSave({fixedStep(record, size, key)});
 }
 
 void Save::saveData(const std::vector<LevelSaveData>& list, const char* key) {
@@ -121,16 +153,35 @@ void Save::saveData(const std::vector<LevelSaveData>& list, const char* key) {
         storeInOrder(key, sequence, {});
         return;
     }
-    runSave(key, true,
-            [snapshot = list](std::vector<uint8_t>& block) { return encodeList(snapshot, block); });
+    runSave({listStep(list, key)});
+}
+
+void Save::saveListThenFixed(const std::vector<LevelSaveData>& list, const char* key, const void* record,
+                             std::size_t size, const char* recordKey) {
+    if (list.empty()) {
+        saveData(list, key);  // stored before this returns
+        saveFixed(record, size, recordKey);
+        return;
+    }
+    runSave({listStep(list, key), fixedStep(record, size, recordKey)});
 }
 
 bool Save::loadFixed(void* record, std::size_t size, const char* key) {
-    return decodeFixed(readValue(key), record, size);
+    const std::vector<uint8_t> value = readValue(key);
+    if (decodeFixed(value, record, size)) {
+        return true;
+    }
+    keepUndecodableValue(key, value);
+    return false;
 }
 
 bool Save::loadData(std::vector<LevelSaveData>& list, const char* key) {
-    return decodeList(readValue(key), list);
+    const std::vector<uint8_t> value = readValue(key);
+    if (decodeList(value, list)) {
+        return true;
+    }
+    keepUndecodableValue(key, value);
+    return false;
 }
 
 std::shared_ptr<engine::SettingsStore> Save::getStoreInstance() {

@@ -43,6 +43,15 @@ public:
     // An empty list stores an empty value at once, on this thread; otherwise a
     // copy is saved by a worker in the list form.
     static void saveData(const std::vector<LevelSaveData>& list, const char* key);
+    // Saves the list as above and then a snapshot of `*record` (fixed form),
+    // in that order: the record is stored only once the list is, so a kill
+    // between the two never leaves the record ahead of the list.
+    template <class T>
+    static void saveData(const std::vector<LevelSaveData>& list, const char* key, const T* record,
+                         const char* recordKey) {
+        static_assert(std::is_trivially_copyable_v<T>);
+        saveListThenFixed(list, key, record, sizeof(T), recordKey);
+    }
 
     // True and `*record` overwritten with the stored bytes (a shorter payload
     // overwrites only its leading bytes); false and `*record` untouched when
@@ -86,5 +95,7 @@ public:
 
 private:
     static void saveFixed(const void* record, std::size_t size, const char* key);
+    static void saveListThenFixed(const std::vector<LevelSaveData>& list, const char* key, const void* record,
+                                  std::size_t size, const char* recordKey);
     static bool loadFixed(void* record, std::size_t size, const char* key);
 };

@@ -134,7 +134,9 @@ bool Save::decodeList(std::vector<uint8_t> value, std::vector<LevelSaveData>& li
     unmark(value);
     int32_t count = 0;
     std::memcpy(&count, value.data() + value.size() - kTrailerSize, kTrailerSize);
-    if (count < 1) {
+    // No list longer than the level catalogue can exist, so nothing is ever
+    // inflated past it, whatever the stream would unpack to.
+    if (count < 1 || count > kMaxLevelRecords) {
         return false;
     }
     const std::size_t expected = static_cast<std::size_t>(count) * kRecordSize;

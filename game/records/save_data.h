@@ -10,6 +10,9 @@
 // Best time that stands for "no best time yet" (59:59).
 inline constexpr float kNoBestTime = 3599.0f;
 
+// One level record per challenge level at most, and as many levels unlocked.
+inline constexpr int kMaxLevelRecords = 999;
+
 // Settings and the endless-mode records, stored under "MmeufJ8".
 struct GameSaveData {
     int32_t reserved = 0;     // read and written by nobody; kept as loaded

@@ -45,27 +45,77 @@ async function shot() {
   return decodePng(png);
 }
 
-async function openPage(query = '') {
-  await page.navigate(pageUrl + query);
+
+// Waits until two pictures 0.3 s apart differ in at most 2 % of the blocks
+// (the running clock and the drifting clouds are less than that):
+// animations are over.
+async function settle(seconds = 30) {
+  let last = blockMeans(await shot(), block);
+  for (const end = Date.now() + seconds * 1000; ; last = blockMeans(await shot(), block)) {
+    await sleep(300);
+    const now = blockMeans(await shot(), block);
+    if (differingShare(now, last, tolerance) <= 0.02) return;
+    if (Date.now() > end) throw new Error(`the page did not come to rest in ${seconds} s`);
+  }
+}
+
+// Opens the page and waits for its first frame; with a query (a game, a
+// dialog) also until what it opens is on the screen and at rest.
+async function openPage(query = '', load = () => page.navigate(pageUrl + query)) {
+  await load();
   await page.waitFor('window.kelvaraTimes && window.kelvaraTimes.firstFrame', 60, 'the first frame');
+  if (!query) return;
+  const over = (image) => differingShare(blockMeans(image, block, bunting), blockMeans(menuReference(), block, bunting), tolerance);
+  for (const end = Date.now() + 30000; over(await shot()) < 0.3;) {
+    if (Date.now() > end) throw new Error(`nothing opened over the first screen for ${query}`);
+    await sleep(200);
+  }
+  await settle();
 }
 
 // The board area of the game screen: between the top bar and the tool bar.
 const boardArea = { x: 0, y: 64, width: 360, height: 464 };
 
-test('the first screen draws as the headless program draws it, and the page fits the phone', async () => {
-  const reference = blockMeans(decodePng(readFileSync(process.env.KELVARA_REFERENCE)), block);
+// The main menu against the headless program's frame of it: the bunting holds
+// still and must match closely; the three buttons pulse, so they are compared
+// in larger blocks with more tolerance (a screen without them differs in
+// nearly every block). The clouds drift from random places and the title's
+// letters swing: they are not compared.
+const bunting = { x: 0, y: 0, width: 360, height: 48 };
+const menuChecks = [
+  { name: 'bunting', area: bunting, size: 8, tolerance: 12, limit: 0.02 },
+  ...[272, 344, 416].map((y, i) => ({
+    name: ['Challenge', 'Endless', 'Setting'][i], area: { x: 96, y, width: 168, height: 48 },
+    size: 16, tolerance: 20, limit: 0.4,
+  })),
+];
+let menuImage;
+const menuReference = () => (menuImage ??= decodePng(readFileSync(process.env.KELVARA_REFERENCE)));
+
+// The menu's parts that do not look as in the reference ("" when all do).
+function menuMismatch(image) {
+  return menuChecks.map((c) => {
+    const share = differingShare(blockMeans(image, c.size, c.area), blockMeans(menuReference(), c.size, c.area), c.tolerance);
+    return share > c.limit ? `${c.name} ${(share * 100).toFixed(0)} %` : '';
+  }).filter(Boolean).join(', ');
+}
+
+// Waits until the menu is drawn as in the reference; what still differs.
+async function menuDrawn(seconds = 30) {
+  let mismatch = 'nothing compared';
+  for (const end = Date.now() + seconds * 1000; Date.now() < end; await sleep(100)) {
+    mismatch = menuMismatch(await shot());
+    if (!mismatch) break;
+  }
+  return mismatch;
+}
+
+test('the main menu draws as the headless program draws it, and the page fits the phone', async () => {
   await openPage();
   measures.firstFrameMs = await page.evaluate('window.kelvaraTimes.firstFrame');
-  // Complete: the first screen as the reference shows it (the atlases load
-  // over the first frames).
-  let share = 1;
-  for (const end = Date.now() + 30000; Date.now() < end; await sleep(100)) {
-    share = differingShare(blockMeans(await shot(), block), reference, tolerance);
-    if (share <= 0.02) break;
-  }
-  measures.completeFirstScreenMs = await page.evaluate('performance.now()');
-  assert.ok(share <= 0.02, `${(share * 100).toFixed(1)} % of the blocks differ from the headless frame`);
+  const mismatch = await menuDrawn();
+  measures.completeMenuMs = await page.evaluate('performance.now()');
+  assert.equal(mismatch, '', 'the menu differs from the headless frame');
 
   const layout = await page.evaluate(`(() => {
     const c = document.getElementById('canvas');
@@ -85,28 +135,39 @@ test('audio waits for the first touch', async () => {
   await page.waitFor(`${state} === 'running'`, 10, 'the audio context to run');
 });
 
-test('a tap on the board opens the cell under the finger', async () => {
+test('taps on the menu open an easy game, and a tap there opens the cell under the finger', async () => {
   await openPage('?play=easy');
-  await sleep(1500);
+  const easyBoard = blockMeans(await shot(), block, boardArea);
+  await openPage();
+  assert.equal(await menuDrawn(), '', 'the menu is not drawn');
+  await page.tap(180, 368); // Endless
+  await sleep(300);
+  await settle();
+  await page.tap(180, 251); // Easy, in the dialog that flipped in
+  await sleep(300);
+  await settle();
+  const board = await shot();
+  assert.ok(differingShare(blockMeans(board, block, boardArea), easyBoard, tolerance) <= 0.05,
+    'the menu did not open the easy board');
+
   // The middle cell of the 9 x 9 board; the first tap never meets a mine.
   const cell = { x: 168, y: 283, width: 24, height: 24 };
-  const before = blockMeans(await shot(), block, cell);
   await page.tap(180, 295);
-  await sleep(800);
-  const opened = differingShare(blockMeans(await shot(), block, cell), before, tolerance);
+  await sleep(300);
+  await settle();
+  const opened = differingShare(blockMeans(await shot(), block, cell), blockMeans(board, block, cell), tolerance);
   assert.ok(opened >= 0.5, `the cell looks the same (${(opened * 100).toFixed(0)} % of its blocks changed)`);
 });
 
 test('a pinch zooms the board, and a pinch back restores it', async () => {
   await openPage('?play=easy');
-  await sleep(1500);
   const before = blockMeans(await shot(), block, boardArea);
   await page.pinch(180, 295, 60, 260);
-  await sleep(800);
+  await settle();
   const zoomed = differingShare(blockMeans(await shot(), block, boardArea), before, tolerance);
   assert.ok(zoomed > 0.3, `the board did not zoom (${(zoomed * 100).toFixed(1)} % of its blocks changed)`);
   await page.pinch(180, 295, 260, 40);
-  await sleep(800);
+  await settle();
   const back = differingShare(blockMeans(await shot(), block, boardArea), before, tolerance);
   assert.ok(back < 0.05, `the board did not come back (${(back * 100).toFixed(1)} % of its blocks differ)`);
 });
@@ -114,10 +175,9 @@ test('a pinch zooms the board, and a pinch back restores it', async () => {
 test('a setting changed by a tap survives a reload', async () => {
   const soundSwitch = { x: 224, y: 316, width: 56, height: 32 };
   await openPage('?open=settings');
-  await sleep(2500); // the dialog flips in
   const on = blockMeans(await shot(), block, soundSwitch);
   await page.tap(253, 331);
-  await sleep(1000);
+  await settle();
   const off = blockMeans(await shot(), block, soundSwitch);
   assert.ok(differingShare(off, on, tolerance) > 0.3, 'the switch did not turn off');
   // The page is hidden, as when the player turns to another app: the game
@@ -128,9 +188,7 @@ test('a setting changed by a tap survives a reload', async () => {
     'the setting to be written to the browser\'s storage');
   await page.evaluate('Module._kelvara_page_visibility(0), true');
 
-  await page.reload();
-  await page.waitFor('window.kelvaraTimes && window.kelvaraTimes.firstFrame', 60, 'the first frame after the reload');
-  await sleep(2500);
+  await openPage('?open=settings', () => page.reload());
   const reloaded = blockMeans(await shot(), block, soundSwitch);
   assert.ok(differingShare(reloaded, off, tolerance) <= 0.05, 'after the reload the switch is not as it was left');
 });
@@ -140,13 +198,11 @@ test('a won challenge level is kept across a reload: the next level opens', asyn
   // highest open one instead.
   const levelName = { x: 64, y: 12, width: 56, height: 32 };
   await openPage('?play=level&level=2');
-  await sleep(2500);
   const locked = await shot();
 
   // Level 1: 8 x 8 with 7 mines, cleared tap by tap. The board's square
   // spans x 8 ... 352 and y 123 ... 467; the board's row 0 is drawn at the bottom.
   await openPage('?play=level&level=1');
-  await sleep(2500);
   const size = 8;
   const pitch = 344 / size;
   const board = await shot();
@@ -154,7 +210,7 @@ test('a won challenge level is kept across a reload: the next level opens', asyn
     await page.tap(8 + pitch * (x + 0.5), 123 + pitch * (size - 1 - y + 0.5));
     await sleep(250);
   }
-  await sleep(1500);
+  await settle();
   const dialog = { x: 40, y: 160, width: 280, height: 272 };
   assert.ok(differingShare(blockMeans(await shot(), block, dialog), blockMeans(board, block, dialog), tolerance) > 0.5,
     'no result dialog after clearing the board');
@@ -164,7 +220,6 @@ test('a won challenge level is kept across a reload: the next level opens', asyn
     'the record to be written to the browser\'s storage');
 
   await openPage('?play=level&level=2');
-  await sleep(2500);
   const opened = await shot();
   // Level 2 is a 10 x 10 board: the top bar's name and the board both differ.
   for (const [area, share] of [[levelName, 0.05], [boardArea, 0.3]]) {
@@ -173,11 +228,47 @@ test('a won challenge level is kept across a reload: the next level opens', asyn
   }
 });
 
+test('with the browser\'s storage blocked the page says so and the game plays on', async () => {
+  const { identifier } = await page.send('Page.addScriptToEvaluateOnNewDocument', {
+    source: `Object.defineProperty(window, 'indexedDB', {
+      get() { throw new DOMException('storage is switched off', 'SecurityError'); } });`,
+  });
+  try {
+    await openPage('?play=easy');
+    assert.equal(await page.evaluate('window.kelvaraStorage'), 'blocked');
+    assert.match(await page.evaluate(`document.getElementById('notice').textContent`),
+      /does not let the game keep records/);
+    const cell = { x: 168, y: 283, width: 24, height: 24 };
+    const before = blockMeans(await shot(), block, cell);
+    await page.tap(180, 295);
+    await settle();
+    assert.ok(differingShare(blockMeans(await shot(), block, cell), before, tolerance) >= 0.5, 'the game does not play');
+  } finally {
+    await page.send('Page.removeScriptToEvaluateOnNewDocument', { identifier });
+  }
+});
+
 test('frame time of the largest endless board', async () => {
   await openPage('?play=hard');
-  await sleep(2000);
   await page.tap(180, 295);
   await sleep(3000);
   measures.hardBoardMeanFrameMs = await page.evaluate('Module._kelvara_mean_frame_ms()');
   assert.ok(measures.hardBoardMeanFrameMs > 0);
+});
+
+test('the page starts offline from the copy its service worker keeps', async () => {
+  await openPage();
+  await page.waitFor('navigator.serviceWorker.controller !== null', 30, 'the service worker to take the page');
+  await page.send('Network.enable');
+  await page.send('Network.emulateNetworkConditions', {
+    offline: true, latency: 0, downloadThroughput: -1, uploadThroughput: -1,
+  });
+  try {
+    await page.reload();
+    await page.waitFor('window.kelvaraTimes && window.kelvaraTimes.firstFrame', 60, 'the first frame offline');
+  } finally {
+    await page.send('Network.emulateNetworkConditions', {
+      offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1,
+    });
+  }
 });

@@ -53,4 +53,8 @@ bool SdlImageDecoder::decode(std::span<const std::uint8_t> bytes, Image& out, st
     return true;
 }
 
+void SdlImageDecoder::releaseThreadState() {
+    SDL_TLSCleanup();
+}
+
 }  // namespace engine

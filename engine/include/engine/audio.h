@@ -14,6 +14,8 @@
 // ends are harmless.
 
 #include <atomic>
+#include <cstddef>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
@@ -79,9 +81,10 @@ private:
     float musicVolume_ = 1.0f;
 };
 
-// An AudioBackend that plays nothing and remembers every call, with the music
+// An AudioBackend that plays nothing and remembers its calls, with the music
 // state a real backend would report. For the headless platform and tests.
-// Thread-safe.
+// It keeps the last kKeptCalls calls only, so a long headless run does not
+// grow without end. Thread-safe.
 class RecordingAudio : public AudioBackend {
 public:
     struct Call {
@@ -104,6 +107,7 @@ public:
         float pitch = 1.0f, pan = 0.0f, gain = 1.0f;
         float volume = 0.0f;  // EffectsVolume, MusicVolume
     };
+    static constexpr std::size_t kKeptCalls = 1000;
 
     unsigned playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) override;
     void stopEffect(unsigned id) override;
@@ -117,8 +121,9 @@ public:
     void setMusicVolume(float volume) override;
     void shutdown() override;
 
+    // The kept calls, oldest first.
     std::vector<Call> calls() const;
-    // Paths of the effects played, in order.
+    // Paths of the effects among the kept calls, in order.
     std::vector<std::string> effectsPlayed() const;
     // The music's path while some music is loaded (playing or paused), else "".
     std::string currentMusic() const;
@@ -132,7 +137,7 @@ private:
     void record(Call call);
 
     mutable std::mutex mutex_;
-    std::vector<Call> calls_;
+    std::deque<Call> calls_;
     std::vector<unsigned> looping_;
     unsigned nextId_ = 1;
     std::string music_;

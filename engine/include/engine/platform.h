@@ -41,6 +41,10 @@ public:
     // sets `error` to a short reason ("not a PNG file", the decoder's own
     // message); `out` is then unspecified. Never throws for bad data.
     virtual bool decode(std::span<const std::uint8_t> bytes, Image& out, std::string& error) = 0;
+
+    // Frees what the decoder's library keeps for the calling thread (an error
+    // text, say). A thread that decoded calls it just before it ends.
+    virtual void releaseThreadState() {}
 };
 
 // Vertical measures of one font at one size, in pixels (= design units: a label

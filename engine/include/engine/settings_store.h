@@ -85,6 +85,10 @@ public:
     // stored; the old value then stands.
     bool setBinary(std::string_view key, std::span<const std::uint8_t> value);
 
+    // The keys that begin with `prefix`, in byte order; empty when the store
+    // is unusable or on a read error (logged).
+    std::vector<std::string> keysStartingWith(std::string_view prefix) const;
+
 private:
     SettingsStore() = default;
     // Opens _db; on failure logs why and leaves the store unusable.

@@ -8,6 +8,9 @@ void RecordingAudio::record(Call call) {
     if (shutDown_) {
         ++callsAfterShutdown_;
     }
+    if (calls_.size() == kKeptCalls) {
+        calls_.pop_front();
+    }
     calls_.push_back(std::move(call));
 }
 
@@ -90,7 +93,7 @@ void RecordingAudio::shutdown() {
 
 std::vector<RecordingAudio::Call> RecordingAudio::calls() const {
     std::lock_guard lock(mutex_);
-    return calls_;
+    return {calls_.begin(), calls_.end()};
 }
 
 std::vector<std::string> RecordingAudio::effectsPlayed() const {

@@ -53,6 +53,31 @@ bool loadImage(const std::string& path, const TextureKey& key, Image& image) {
     return false;
 }
 
+// The decoder a thread has used, kept alive so that what it holds for the
+// thread is released when the thread ends or the platform's decoder changes.
+class DecoderOfThisThread {
+public:
+    DecoderOfThisThread() = default;
+    DecoderOfThisThread(const DecoderOfThisThread&) = delete;
+    DecoderOfThisThread& operator=(const DecoderOfThisThread&) = delete;
+    ~DecoderOfThisThread() { release(); }
+
+    void track(std::shared_ptr<ImageDecoder> current) {
+        if (current != decoder_) {
+            release();
+            decoder_ = std::move(current);
+        }
+    }
+
+private:
+    void release() {
+        if (decoder_) {
+            decoder_->releaseThreadState();
+        }
+    }
+    std::shared_ptr<ImageDecoder> decoder_;
+};
+
 }  // namespace
 
 bool decodeTextureFile(std::span<const std::uint8_t> bytes, const TextureKey& key, Image& out,
@@ -138,6 +163,7 @@ void TextureCache::startLoader() {
         return;
     }
     _thread = std::thread([loader = _loader] {
+        DecoderOfThisThread decoder;
         for (;;) {
             {
                 std::unique_lock lock(loader->mutex);
@@ -146,6 +172,7 @@ void TextureCache::startLoader() {
                     return;
                 }
             }
+            decoder.track(currentPlatform().images);
             loadNext(loader);
         }
     });

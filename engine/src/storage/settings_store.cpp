@@ -7,6 +7,7 @@
 
 #include "data_directory.h"
 #include "engine/log.h"
+#include "store_schema.h"
 
 namespace engine {
 namespace {
@@ -86,9 +87,13 @@ const char* SettingsStore::openProblem(const Options& options) {
     if (const char* damage = checkSound(_db)) {
         return damage;
     }
-    if (!exec(_db, "PRAGMA synchronous=FULL") || !exec(_db, "PRAGMA journal_mode=DELETE") ||
-        !exec(_db,
-              "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY NOT NULL, value BLOB NOT NULL)")) {
+    if (!exec(_db, "PRAGMA synchronous=FULL")) {
+        return "cannot be written";
+    }
+    if (const char* problem = storage::prepareSettingsSchema(_db)) {
+        return problem;
+    }
+    if (!exec(_db, "PRAGMA journal_mode=DELETE")) {
         return "cannot be written";
     }
     if (sqlite3_prepare_v2(_db, "SELECT value FROM settings WHERE key = ?1", -1, &_select, nullptr) !=
@@ -102,8 +107,12 @@ const char* SettingsStore::openProblem(const Options& options) {
 
 void SettingsStore::openDatabase(const Options& options) {
     if (const char* problem = openProblem(options)) {
-        logf("settings: database \"%s\" %s (%s); settings and records will not be kept", _path.c_str(),
-             problem, _db ? sqlite3_errmsg(_db) : "out of memory");
+        // SQLite's own message, where it has one, says more than ours.
+        const int error = _db ? sqlite3_errcode(_db) : SQLITE_NOMEM;
+        const std::string detail =
+            error == SQLITE_OK ? "" : std::string(" (") + (_db ? sqlite3_errmsg(_db) : "out of memory") + ")";
+        logf("settings: database \"%s\" %s%s; settings and records will not be kept", _path.c_str(), problem,
+             detail.c_str());
         closeDatabase();
     }
 }
@@ -159,6 +168,30 @@ bool SettingsStore::setBinary(std::string_view key, std::span<const std::uint8_t
     sqlite3_reset(_upsert);
     sqlite3_clear_bindings(_upsert);
     return rc == SQLITE_DONE;
+}
+
+std::vector<std::string> SettingsStore::keysStartingWith(std::string_view prefix) const {
+    std::lock_guard lock(_mutex);
+    std::vector<std::string> keys;
+    if (!_db) {
+        return keys;
+    }
+    sqlite3_stmt* query = nullptr;
+    int rc = sqlite3_prepare_v2(_db, "SELECT key FROM settings ORDER BY key", -1, &query, nullptr);
+    if (rc == SQLITE_OK) {
+        while ((rc = sqlite3_step(query)) == SQLITE_ROW) {
+            const std::string_view key(reinterpret_cast<const char*>(sqlite3_column_text(query, 0)),
+                                       static_cast<std::size_t>(sqlite3_column_bytes(query, 0)));
+            if (key.starts_with(prefix)) {
+                keys.emplace_back(key);
+            }
+        }
+    }
+    sqlite3_finalize(query);
+    if (rc != SQLITE_DONE) {
+        logf("settings: cannot list the keys: %s", sqlite3_errmsg(_db));
+    }
+    return keys;
 }
 
 std::string SettingsStore::dataDirectory(std::string* whyNone) {

@@ -95,6 +95,25 @@ TEST_F(AudioTest, MusicPlaysPausesResumesAndStops) {
     EXPECT_FALSE(audio.isBackgroundMusicPlaying()) << "resume without paused music starts nothing";
 }
 
+TEST(RecordingAudioTest, KeepsOnlyTheLatestCallsButAllTheState) {
+    engine::RecordingAudio recorder;
+    const unsigned looping = recorder.playEffect("loop.mp3", true, 1, 0, 1);
+    recorder.playMusic("bgm.mp3", true);
+    const std::size_t more = engine::RecordingAudio::kKeptCalls + 5;
+    auto effect = [](std::size_t i) { return std::to_string(i).append(".mp3"); };
+    for (std::size_t i = 0; i < more; ++i) {
+        recorder.playEffect(effect(i), false, 1, 0, 1);
+    }
+    const auto calls = recorder.calls();
+    ASSERT_EQ(calls.size(), engine::RecordingAudio::kKeptCalls);
+    EXPECT_EQ(calls.front().path, effect(7 - 2));  // the looping effect, the music and five effects went
+    EXPECT_EQ(calls.back().path, effect(more - 1));
+    EXPECT_EQ(calls.back().id, looping + more);
+    EXPECT_EQ(recorder.effectsPlayed().size(), engine::RecordingAudio::kKeptCalls);
+    EXPECT_EQ(recorder.currentMusic(), "bgm.mp3");
+    EXPECT_EQ(recorder.loopingEffects(), std::vector<unsigned>{looping});
+}
+
 TEST_F(AudioTest, VolumesAreClampedAndPassedOn) {
     audio.setEffectsVolume(0.25f);
     audio.setBackgroundMusicVolume(7.0f);

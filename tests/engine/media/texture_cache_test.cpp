@@ -36,8 +36,13 @@ public:
         }
         return true;
     }
+    void releaseThreadState() override {
+        std::lock_guard lock(mutex);
+        released.push_back(std::this_thread::get_id());
+    }
     std::mutex mutex;
     std::vector<std::thread::id> threads;
+    std::vector<std::thread::id> released;
     std::chrono::milliseconds delay{0};
 };
 
@@ -186,6 +191,21 @@ TEST_F(TextureCacheTest, ShutdownDropsQueuedRequestsAndTheLoaderRestartsAfterwar
     EXPECT_EQ(called, 10);
 }
 
+TEST_F(TextureCacheTest, TheLoaderReleasesItsDecoderStateForItsThreadWhenItEnds) {
+    cache.addImageAsync("a.img", nullptr);
+    finishLoads();
+    auto other = std::make_shared<FakeDecoder>();
+    engine::installPlatform({.images = other});
+    cache.addImageAsync("b.img", nullptr);
+    finishLoads();
+    ASSERT_EQ(decoder->threads.size(), 1u);
+    ASSERT_EQ(decoder->released, decoder->threads) << "the first decoder is done with once replaced";
+    EXPECT_TRUE(other->released.empty());
+    cache.shutdown();
+    EXPECT_EQ(other->released, other->threads);
+    EXPECT_EQ(other->threads, decoder->threads);
+}
+
 TEST(TextureCachePng, DecodesPngFilesWithThePlatformDecoder) {
     const std::uint8_t png[] = {0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49,
                                 0x48, 0x44, 0x52, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x02, 0x08, 0x06,
@@ -206,6 +226,19 @@ TEST(TextureCachePng, DecodesPngFilesWithThePlatformDecoder) {
     const std::vector<std::uint8_t> expected = {255, 0, 0,   255, 0,   255, 0,   255,
                                                 0,   0, 255, 255, 255, 255, 255, 128};
     EXPECT_EQ(texture->getPixels(), expected);
+
+    // A damaged file fails on the loader thread, where SDL keeps the error
+    // text; the leak checker sees whether the loader's end frees it.
+    std::string damaged(std::begin(png), std::end(png));
+    damaged[damaged.size() - 13] ^= 1;  // the image data's checksum, just before the end chunk
+    const auto damagedPath = dir.write("damaged.png", damaged);
+    LogCapture log;
+    cache.addImageAsync(damagedPath.string(), [&](engine::Texture* t) { texture = t; });
+    cache.waitForLoader();
+    engine::runMainThreadTasks();
+    EXPECT_EQ(texture, nullptr);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("damaged.png"), std::string::npos) << log.lines()[0];
     cache.shutdown();
     engine::resetPlatform();
 }

@@ -1,5 +1,6 @@
 #include "engine/settings_store.h"
 
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -82,6 +83,53 @@ TEST_F(StoreTest, DamagedDatabaseIsReportedAndLeftAlone) {
         EXPECT_EQ(readFile(file), c.content) << "the damaged file must not be changed";
         ASSERT_EQ(logLines().size(), logsBefore + 1);
         EXPECT_NE(logLines().back().find(file.string()), std::string::npos) << logLines().back();
+    }
+}
+
+TEST_F(StoreTest, OnlyAnEmptyDatabaseOrOneOfOursIsUsed) {
+    const std::filesystem::path file = dir_ / SettingsStore::kFileName;
+    const std::string ourTable = "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, value BLOB NOT NULL);";
+    const struct {
+        const char* name;
+        std::string sql;  // run on a new database; empty: the file stays empty
+        bool ours;
+    } cases[] = {
+        {"an empty file", "", true},
+        {"ours, from before databases were marked", ourTable + "INSERT INTO settings VALUES('old', x'0102')",
+         true},
+        {"another program's table", "CREATE TABLE notes(text TEXT)", false},
+        {"our table beside another program's", ourTable + "CREATE TABLE notes(text TEXT)", false},
+        {"our table under another program's mark", ourTable + "PRAGMA application_id = 7", false},
+        {"another program's table called settings", "CREATE TABLE settings(key TEXT, value TEXT)", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(file);
+        writeFile(file, "");
+        if (!c.sql.empty()) {
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+            ASSERT_EQ(sqlite3_exec(db, c.sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(db);
+        }
+        const std::string before = readFile(file);
+        const std::size_t logsBefore = logLines().size();
+        auto store = SettingsStore::open(dir_.string());
+        EXPECT_EQ(store->isUsable(), c.ours);
+        EXPECT_EQ(store->setBinary("new", bytes("v")), c.ours);
+        store.reset();
+        if (c.ours) {
+            EXPECT_EQ(readFile(file).substr(68, 4), "Kelv") << "our databases carry our application id";
+            EXPECT_EQ(logLines().size(), logsBefore);
+            if (c.sql.find("'old'") != std::string::npos) {
+                EXPECT_EQ(SettingsStore::open(dir_.string())->getBinary("old"), bytes("\1\2"));
+            }
+        } else {
+            EXPECT_EQ(readFile(file), before) << "another program's database must not be changed";
+            ASSERT_EQ(logLines().size(), logsBefore + 1);
+            EXPECT_NE(logLines().back().find("was made by another program"), std::string::npos)
+                << logLines().back();
+        }
     }
 }
 

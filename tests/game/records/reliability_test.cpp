@@ -222,6 +222,31 @@ TEST_F(RecordsTest, OverlappingSavesKeepTheNewest) {
     EXPECT_TRUE(stored(kLevelSaveKey).empty());
 }
 
+TEST_F(RecordsTest, TheUnlockedCountIsStoredOnlyOnceItsListIs) {
+    std::atomic<bool> countCame{false};
+    std::atomic<bool> listWasStored{false};
+    Save::setWorkerHook([&](const char* key) {
+        if (std::string_view(key) == kLevelSaveKey) {
+            // Time for a count saved on its own to overtake the list.
+            for (auto until = std::chrono::steady_clock::now() + 1s;
+                 !countCame && std::chrono::steady_clock::now() < until;) {
+                std::this_thread::sleep_for(1ms);
+            }
+        } else if (std::string_view(key) == kLevelUnlockedKey) {
+            std::vector<LevelSaveData> list;
+            listWasStored = Save::loadData(list, kLevelSaveKey) && generationOf(list) == 3;
+            countCame = true;
+        }
+    });
+    Config::levelSaveData = levelsOf(3);
+    Config::levelUnlocked.set(5);
+    Config::bLevelSaveDirty = true;
+    Config::saveData();
+    ASSERT_TRUE(Save::waitForSaves(10s));
+    EXPECT_TRUE(countCame);
+    EXPECT_TRUE(listWasStored);
+}
+
 TEST_F(RecordsTest, ManyRandomlyDelayedSavesEndWithTheLast) {
     std::atomic<unsigned> seeds{std::random_device{}()};
     Save::setWorkerHook([&](const char*) {

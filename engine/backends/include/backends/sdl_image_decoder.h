@@ -16,6 +16,9 @@ public:
     SdlImageDecoder& operator=(const SdlImageDecoder&) = delete;
 
     bool decode(std::span<const std::uint8_t> bytes, Image& out, std::string& error) override;
+    // SDL keeps the last error per thread and frees it only for threads it
+    // started itself.
+    void releaseThreadState() override;
 };
 
 }  // namespace engine

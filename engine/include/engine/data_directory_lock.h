@@ -1,0 +1,45 @@
+#pragma once
+
+// DataDirectoryLock: one program at a time per data directory. Two programs
+// that shared one would each save the records they loaded over the other's.
+//
+// The holder keeps an exclusive flock on a lock file in the directory
+// ("instance.lock"), so the kernel drops it when the program ends in any
+// way, a crash or a kill included. The file itself holds nothing.
+
+#include <string>
+
+namespace engine {
+
+class DataDirectoryLock {
+public:
+    static constexpr const char* kFileName = "instance.lock";
+
+    enum class Outcome {
+        Held,         // this program holds the lock until the object goes
+        InUse,        // another program holds it
+        NotPossible,  // no lock file can be made here (see problem())
+    };
+
+    // Takes the lock on `directory` (created with its parents, mode 0700,
+    // when missing) without waiting.
+    static DataDirectoryLock acquire(const std::string& directory);
+
+    DataDirectoryLock(DataDirectoryLock&& other) noexcept;
+    DataDirectoryLock& operator=(DataDirectoryLock&&) = delete;
+    // Releases the lock.
+    ~DataDirectoryLock();
+
+    Outcome outcome() const { return _outcome; }
+    // Why the lock could not be taken (NotPossible), else "".
+    const std::string& problem() const { return _problem; }
+
+private:
+    DataDirectoryLock() = default;
+
+    int _fd = -1;
+    Outcome _outcome = Outcome::NotPossible;
+    std::string _problem;
+};
+
+}  // namespace engine
