@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "app_icon.h"
 #include "asset_list.h"
 #include "built_assets.h"
 #include "engine/frame_cache.h"
@@ -83,6 +84,25 @@ TEST(AssetFiles, SeparateImagesDecodeAtTheirListedSize) {
         EXPECT_EQ(pic->width, image.width) << image.path;
         EXPECT_EQ(pic->height, image.height) << image.path;
     }
+}
+
+// Launchers and window managers pick an icon by size: each must be square at
+// its size, opaque in the middle and transparent in the corners.
+TEST(AssetFiles, AppIconsAreSquareAtEveryThemeSize) {
+    for (const int size : assetgen::kIconSizes) {
+        std::string error;
+        const auto pic = decodePng(resDir() + "/" + assetgen::iconPath(size), &error);
+        ASSERT_TRUE(pic) << error;
+        ASSERT_EQ(pic->width, size);
+        ASSERT_EQ(pic->height, size);
+        const auto alpha = [&](int x, int y) { return pic->rgba[(size_t(y) * size + x) * 4 + 3]; };
+        EXPECT_EQ(alpha(size / 2, size / 2), 255) << size;
+        EXPECT_EQ(alpha(0, 0), 0) << size;
+    }
+    std::ifstream svg(resDir() + "/" + assetgen::iconPath(0));
+    std::string head(256, '\0');
+    svg.read(head.data(), std::streamsize(head.size()));
+    EXPECT_NE(head.find("<svg"), std::string::npos);
 }
 
 // Frames the screens stretch as nine-slice images, with the cap insets they
@@ -221,8 +241,8 @@ TEST(AssetFiles, GeneratorWritesTheSameBytesOnEveryRunAndAContactSheet) {
         EXPECT_TRUE(readAll(entry.path()) == readAll(built)) << built << " differs between two runs";
         ++compared;
     }
-    EXPECT_EQ(compared,
-              2 * assetgen::kAtlasCount + assetgen::imageAssets().size() + assetgen::soundAssets().size());
+    EXPECT_EQ(compared, 2 * assetgen::kAtlasCount + assetgen::imageAssets().size() +
+                            assetgen::soundAssets().size() + assetgen::kIconSizes.size() + 1);
     std::string error;
     const auto sheet = decodePng((dir / "sheet.png").string(), &error);
     EXPECT_TRUE(sheet) << error;

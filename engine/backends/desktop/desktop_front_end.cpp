@@ -11,6 +11,7 @@
 #include "backends/offscreen_renderer.h"
 #include "backends/sdl_audio.h"
 #include "backends/sdl_draw_list_renderer.h"
+#include "backends/window_icon.h"
 #include "backends/window_size.h"
 #include "engine/detached.h"
 #include "engine/log.h"
@@ -141,6 +142,7 @@ bool DesktopFrontEnd::createView(std::string_view title, float width, float heig
         logf("the window cannot be opened: %s", SDL_GetError());
         return false;
     }
+    setWindowIcon(window_);
     renderer_ = createRenderer(window_, renderers);
     if (renderer_ == nullptr) {
         logf("no renderer for the window: %s", SDL_GetError());

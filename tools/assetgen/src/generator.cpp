@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "app_icon.h"
 #include "asset_list.h"
 #include "atlas_packer.h"
 #include "mp3_encoder.h"
@@ -180,6 +181,7 @@ bool generateAll(const std::string& outDir) {
     for (const ImageAsset& image : imageAssets()) {
         tasks.push_back([&image, outDir] { return buildImage(image, outDir); });
     }
+    tasks.push_back([outDir] { return writeAppIcons(outDir); });
     return runInParallel(tasks);
 }
 
