@@ -2,9 +2,10 @@
 // A real page replaces this file with its own (ads, rating, gifts); this one
 // logs each request and answers as a host without those services would.
 window.kelvaraHost = {
-  requests: [],
+  requests: [], // the last 100, for a look from the console
   note(name, args) {
     this.requests.push({ name, args });
+    if (this.requests.length > 100) this.requests.shift();
     console.log('host: ' + name + '(' + args.join(', ') + ')');
   },
   showAdvertise() { this.note('showAdvertise', []); },
