@@ -24,6 +24,7 @@
 #include "minefield/game_zone.h"
 #include "minefield/my_timer.h"
 #include "records/stars.h"
+#include "support/recording_host.h"
 #include "widgets/sprite_label.h"
 
 namespace {
@@ -516,6 +517,24 @@ TEST_F(LevelSceneTest, HeadBarTakesItsTouchesOpensTheSettingsAndLeavesTheMap) {
     harness.key(engine::KeyCode::Back);
     harness.step();
     EXPECT_FALSE(mapRunning());
+}
+
+TEST_F(LevelSceneTest, TheSettingsButtonAsksForAnAdvertisementAndALevelButtonDoesNot) {
+    winLevels(2);
+    RecordingHost host;
+    openMap();
+    host.take();
+    harness.tap(onScreen(*map->getSettingBtn()));
+    EXPECT_EQ(host.take(), (std::vector<std::string>{"hideBanner()", "hasNativeAd()", "showAdvertise()"}));
+    harness.key(engine::KeyCode::Back);
+    harness.advance(0.5);
+    host.take();
+
+    harness.tap(onScreen(*button(1)));
+    harness.step();
+    ASSERT_TRUE(runningGame());
+    const std::vector<std::string> calls = host.take();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "showAdvertise()"), 0);
 }
 
 TEST_F(LevelSceneTest, SixCloudsDriftAcrossBelowTheHeadBarAndComeBack) {

@@ -1,0 +1,51 @@
+#pragma once
+
+// Plays games on a running game screen of the headless harness as a person
+// would: it reads the cells the screen shows (their states and the number
+// pictures), pinches the board out to see all of it, digs with taps, flags
+// with long presses, right clicks or the flag mode button, chords on found
+// numbers, and ends each game at its result dialog. It never looks at where
+// the mines are; only the checks after a game do.
+
+#include <random>
+
+#include "deducer.h"
+#include "harness/harness.h"
+#include "minefield/board/game_result.h"
+
+class GameScene;
+class WinMsgBox;
+
+namespace player {
+
+class ScreenPlayer {
+public:
+    ScreenPlayer(Harness& harness, std::mt19937& random) : _h(harness), _random(random) {}
+
+    // Plays the game on `scene` to its end and waits for the result dialog;
+    // returns it (null when it never opened). `guesses` counts the guesses
+    // made. `anyOpening`: the first guess is any closed cell, as a player
+    // trying a fixed board again starts somewhere else.
+    WinMsgBox* play(GameScene* scene, int& guesses, bool anyOpening = false);
+
+    // What the screen shows of the board.
+    View see(GameScene* scene) const;
+
+    // Taps the centre of a node and lets `settle` seconds pass.
+    void tapNode(const engine::Node* node, double settle);
+
+private:
+    void fitBoard(GameScene* scene);
+    void act(GameScene* scene, const Move& move);
+    void flag(GameScene* scene, engine::Vec2 at);
+    // Frames until the flood and the flags in flight have settled.
+    void settle(GameScene* scene);
+
+    Harness& _h;
+    std::mt19937& _random;
+};
+
+// The world point of a node's centre.
+engine::Vec2 centreOf(const engine::Node* node);
+
+}  // namespace player
