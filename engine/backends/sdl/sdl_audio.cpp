@@ -27,6 +27,19 @@ void SdlAudio::quitSubsystemsLeftByFailedOpens() {
 
 namespace {
 
+// SDL keeps per-thread state (its error text, for one) that is only freed by
+// SDL_TLSCleanup on the thread that owns it. Effects are started from
+// short-lived worker threads, so each thread that calls in releases that state
+// when it ends.
+struct SdlThreadStateRelease {
+    ~SdlThreadStateRelease() { SDL_TLSCleanup(); }
+};
+
+void releaseSdlStateWhenThreadEnds() {
+    static thread_local SdlThreadStateRelease release;
+    (void)release;
+}
+
 constexpr int kRate = 44100;
 constexpr int kOutputChannels = 2;
 
@@ -152,6 +165,7 @@ void SdlAudio::applyChannelVolume(int channel) {
 }
 
 unsigned SdlAudio::playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) {
+    releaseSdlStateWhenThreadEnds();
     std::shared_lock life(_lifecycle);
     if (!_open || !(pitch > 0.0f)) {
         return 0;
@@ -181,6 +195,7 @@ unsigned SdlAudio::playEffect(const std::string& path, bool loop, float pitch, f
 }
 
 void SdlAudio::stopEffect(unsigned id) {
+    releaseSdlStateWhenThreadEnds();
     std::shared_lock life(_lifecycle);
     std::lock_guard lock(_mutex);
     if (!_open || id == 0) {
