@@ -1,6 +1,8 @@
 #include "engine/detached.h"
 
+#include <algorithm>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <exception>
 #include <list>
@@ -33,8 +35,11 @@ struct Registry {
     std::deque<std::function<void()>> pending;
     std::list<Worker> workers;
     std::size_t idle = 0;      // workers waiting for a task
+    std::size_t starting = 0;  // workers made that have not yet taken the lock
     std::size_t inFlight = 0;  // tasks not yet finished
-    bool retire = false;       // idle workers end now
+    // Bumped to end the workers idle at that moment; a worker that wakes late
+    // still sees the change, so none goes back to waiting for more work.
+    std::uint64_t retirements = 0;
     DetachedMode mode = DetachedMode::Threads;
 };
 
@@ -71,16 +76,23 @@ void runFirstPending(Registry& r, std::unique_lock<std::mutex>& lock) {
 
 // Takes pending tasks one by one until none has come for kIdleLife. Tasks
 // queued in end-of-frame mode are left to the main thread.
-void workerLoop(Registry& r, std::list<Worker>::iterator self) {
+// A retirement since the worker was made, or since its last task, ends it
+// as soon as it finds nothing to do.
+void workerLoop(Registry& r, std::list<Worker>::iterator self, std::uint64_t seen) {
     auto hasWork = [&r] { return r.mode == DetachedMode::Threads && !r.pending.empty(); };
     std::unique_lock lock(r.mutex);
+    --r.starting;
     for (;;) {
         if (hasWork()) {
             runFirstPending(r, lock);
+            seen = r.retirements;
             continue;
         }
+        if (r.retirements != seen) {
+            break;
+        }
         ++r.idle;
-        r.work.wait_for(lock, kIdleLife, [&] { return hasWork() || r.retire; });
+        r.work.wait_for(lock, kIdleLife, [&] { return hasWork() || r.retirements != seen; });
         --r.idle;
         if (!hasWork()) {
             break;
@@ -135,8 +147,10 @@ void runDetached(std::function<void()> task) {
     reapEnded(r);
     auto self = r.workers.emplace(r.workers.end());
     try {
-        // The worker starts by taking the lock, so `self->thread` is assigned first.
-        self->thread = std::thread(workerLoop, std::ref(r), self);
+        // The worker starts by taking the lock, so `self->thread` and the
+        // starting count are set first.
+        self->thread = std::thread(workerLoop, std::ref(r), self, r.retirements);
+        ++r.starting;
     } catch (const std::system_error& error) {
         // No thread to be had (a resource limit): late is better than lost,
         // so the task runs here. It is still the last one queued.
@@ -163,12 +177,13 @@ bool waitForDetached(std::chrono::milliseconds timeout) {
     std::unique_lock lock(r.mutex);
     const bool allDone = r.finished.wait_until(lock, deadline, [&r] { return r.inFlight == 0; });
     // End the idle workers too, so that no thread of ours is left behind
-    // (at exit, or when a test forks). Idle workers wake, see nothing to do
-    // and end under the lock, so idle == 0 means they are all done.
-    r.retire = true;
+    // (at exit, or when a test forks). Idle and starting workers see the
+    // retirement, find nothing to do and end under the lock, so when both
+    // counts are 0 they are all done.
+    ++r.retirements;
     r.work.notify_all();
-    r.finished.wait_until(lock, Clock::now() + std::chrono::seconds(1), [&r] { return r.idle == 0; });
-    r.retire = false;
+    r.finished.wait_until(lock, std::max(deadline, Clock::now() + std::chrono::seconds(1)),
+                          [&r] { return r.idle == 0 && r.starting == 0; });
     reapEnded(r);
     if (!allDone) {
         logf("shutdown: %zu detached task(s) still running after %lld ms", r.inFlight,

@@ -74,6 +74,12 @@ TEST_F(DetachedTest, WaitLeavesNoThreadBehind) {
     }
     EXPECT_GT(threadsOfThisProcess(), before) << "finished workers wait a while for more work";
     EXPECT_TRUE(engine::waitForDetached(5s));
+    // A joined thread can stay listed for a moment while the kernel finishes
+    // its exit; a worker left idle would stay for its whole two-second life.
+    const auto settle = std::chrono::steady_clock::now() + 500ms;
+    while (threadsOfThisProcess() > before && std::chrono::steady_clock::now() < settle) {
+        std::this_thread::sleep_for(1ms);
+    }
     EXPECT_EQ(threadsOfThisProcess(), before);
 }
 

@@ -161,9 +161,11 @@ TEST_F(ConfigMsgBoxTest, TheProgramStartedAgainShowsTheStoredChoice) {
     ASSERT_TRUE(engine::waitForDetached(std::chrono::seconds(5)));
 
     const std::string shot = (dir_ / "settings.png").string();
+    // The dialog opens once the atlases are in, and they load on a real thread
+    // while the headless clock runs ahead: leave a loaded machine ample time.
     const std::string command = "'" KELVARA_BINARY_DIR "/app/kelvara' --headless --lang en --data-dir '" +
                                 dir_.string() + "' --open settings --screenshot '" + shot +
-                                "' --after 2 > '" + (dir_ / "log.txt").string() + "' 2>&1";
+                                "' --after 10 > '" + (dir_ / "log.txt").string() + "' 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     std::ifstream file(shot, std::ios::binary);
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
