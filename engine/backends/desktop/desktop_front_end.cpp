@@ -55,7 +55,7 @@ SDL_Renderer* createRenderer(SDL_Window* window, const std::vector<std::string>&
 
 }  // namespace
 
-DesktopFrontEnd::DesktopFrontEnd(DesktopOptions options) : options_(options) {
+DesktopFrontEnd::DesktopFrontEnd(DesktopOptions options) : _options(options) {
     // Touches become fingers, mouse events stay mouse events: the input
     // mapper does its own mouse-to-touch mapping.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -83,31 +83,31 @@ DesktopFrontEnd::DesktopFrontEnd(DesktopOptions options) : options_(options) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return;
     }
-    videoReady_ = true;
+    _videoReady = true;
 }
 
 DesktopFrontEnd::~DesktopFrontEnd() {
-    if (unsavedSize_) {
-        saveWindowSize(*unsavedSize_);  // the program is ending: no frame to keep smooth
+    if (_unsavedSize) {
+        saveWindowSize(*_unsavedSize);  // the program is ending: no frame to keep smooth
     }
-    drawer_.reset();
-    if (renderer_ != nullptr) {
-        SDL_DestroyRenderer(renderer_);
+    _drawer.reset();
+    if (_renderer != nullptr) {
+        SDL_DestroyRenderer(_renderer);
     }
-    if (window_ != nullptr) {
-        SDL_DestroyWindow(window_);
+    if (_window != nullptr) {
+        SDL_DestroyWindow(_window);
     }
-    if (videoReady_) {
+    if (_videoReady) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     }
     SdlAudio::quitSubsystemsLeftByFailedOpens();  // with the window gone, its wait goes unseen
 }
 
 bool DesktopFrontEnd::createView(std::string_view title, float width, float height, float frameZoom) {
-    if (!videoReady_) {
+    if (!_videoReady) {
         return false;
     }
-    if (window_ != nullptr) {
+    if (_window != nullptr) {
         setTitle(title);
         return true;
     }
@@ -119,7 +119,7 @@ bool DesktopFrontEnd::createView(std::string_view title, float width, float heig
     if (wantsOpenGlWindow(renderers.front())) {
         flags |= SDL_WINDOW_OPENGL;
     }
-    if (options_.fullscreen) {
+    if (_options.fullscreen) {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
     // The context the game asks for: 8 bits per colour channel and alpha, a
@@ -131,29 +131,29 @@ bool DesktopFrontEnd::createView(std::string_view title, float width, float heig
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     const std::string name(title);
-    window_ = SDL_CreateWindow(name.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
-    if (window_ == nullptr && (flags & SDL_WINDOW_OPENGL) != 0) {
+    _window = SDL_CreateWindow(name.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    if (_window == nullptr && (flags & SDL_WINDOW_OPENGL) != 0) {
         // No OpenGL on this video driver: a plain window for the software renderer.
         logf("no OpenGL window here (%s); opening a plain one", SDL_GetError());
-        window_ = SDL_CreateWindow(name.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+        _window = SDL_CreateWindow(name.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                    flags & ~Uint32(SDL_WINDOW_OPENGL));
     }
-    if (window_ == nullptr) {
+    if (_window == nullptr) {
         logf("the window cannot be opened: %s", SDL_GetError());
         return false;
     }
-    setWindowIcon(window_);
-    renderer_ = createRenderer(window_, renderers);
-    if (renderer_ == nullptr) {
+    setWindowIcon(_window);
+    _renderer = createRenderer(_window, renderers);
+    if (_renderer == nullptr) {
         logf("no renderer for the window: %s", SDL_GetError());
-        SDL_DestroyWindow(window_);
-        window_ = nullptr;
+        SDL_DestroyWindow(_window);
+        _window = nullptr;
         return false;
     }
-    drawer_ = std::make_unique<SdlDrawListRenderer>(renderer_);
-    aspect_ = width / height;
+    _drawer = std::make_unique<SdlDrawListRenderer>(_renderer);
+    _aspect = width / height;
     updateSizes();
-    logf("window %d x %d (game %d x %d pixels), %s renderer", w, h, viewWidth_, viewHeight_,
+    logf("window %d x %d (game %d x %d pixels), %s renderer", w, h, _viewWidth, _viewHeight,
          rendererName().c_str());
     return true;
 }
@@ -163,8 +163,8 @@ WindowSize DesktopFrontEnd::initialSize(float width, float height, float frameZo
         return WindowSize{std::max(1, static_cast<int>(std::lround(width * zoom))),
                           std::max(1, static_cast<int>(std::lround(height * zoom)))};
     };
-    if (options_.scale) {
-        return zoomed(*options_.scale);
+    if (_options.scale) {
+        return zoomed(*_options.scale);
     }
     SDL_Rect bounds;
     if (SDL_GetDisplayUsableBounds(0, &bounds) != 0) {
@@ -175,49 +175,49 @@ WindowSize DesktopFrontEnd::initialSize(float width, float height, float frameZo
 }
 
 void DesktopFrontEnd::toggleFullscreen() {
-    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+    const bool full = (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (SDL_SetWindowFullscreen(_window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
         logf("full screen cannot be switched: %s", SDL_GetError());
     }
 }
 
 void DesktopFrontEnd::noteWindowSize() {
-    if ((SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED)) != 0) {
+    if ((SDL_GetWindowFlags(_window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED)) != 0) {
         return;  // the size to come back to is the one of the plain window
     }
     WindowSize size;
-    SDL_GetWindowSize(window_, &size.width, &size.height);
-    unsavedSize_ = size;
-    sizeChangedAt_ = now();
+    SDL_GetWindowSize(_window, &size.width, &size.height);
+    _unsavedSize = size;
+    _sizeChangedAt = now();
 }
 
 void DesktopFrontEnd::saveSettledWindowSize() {
     // A drag resizes many times; the size is kept once it has rested.
     constexpr double kSettleSeconds = 0.5;
-    if (!unsavedSize_ || now() - sizeChangedAt_ < kSettleSeconds) {
+    if (!_unsavedSize || now() - _sizeChangedAt < kSettleSeconds) {
         return;
     }
-    const WindowSize size = *unsavedSize_;
-    unsavedSize_.reset();
+    const WindowSize size = *_unsavedSize;
+    _unsavedSize.reset();
     runDetached([size] { saveWindowSize(size); });
 }
 
 void DesktopFrontEnd::setBackdrop(RefPtr<Texture> texture) {
-    if (drawer_ != nullptr) {
-        drawer_->setBackdrop(std::move(texture));
+    if (_drawer != nullptr) {
+        _drawer->setBackdrop(std::move(texture));
     }
 }
 
 void DesktopFrontEnd::setTitle(std::string_view title) {
-    if (window_ != nullptr) {
+    if (_window != nullptr) {
         const std::string name(title);
-        SDL_SetWindowTitle(window_, name.c_str());
+        SDL_SetWindowTitle(_window, name.c_str());
     }
 }
 
 std::string DesktopFrontEnd::rendererName() const {
     SDL_RendererInfo info;
-    if (renderer_ == nullptr || SDL_GetRendererInfo(renderer_, &info) != 0) {
+    if (_renderer == nullptr || SDL_GetRendererInfo(_renderer, &info) != 0) {
         return "";
     }
     return info.name;
@@ -228,20 +228,20 @@ void DesktopFrontEnd::updateSizes() {
     int windowH = 0;
     int drawableW = 0;
     int drawableH = 0;
-    SDL_GetWindowSize(window_, &windowW, &windowH);
-    SDL_GetRendererOutputSize(renderer_, &drawableW, &drawableH);
+    SDL_GetWindowSize(_window, &windowW, &windowH);
+    SDL_GetRendererOutputSize(_renderer, &drawableW, &drawableH);
     // The largest box of the game's shape that fits, centred.
-    viewWidth_ = drawableW;
-    viewHeight_ = static_cast<int>(std::lround(static_cast<float>(drawableW) / aspect_));
-    if (viewHeight_ > drawableH) {
-        viewHeight_ = drawableH;
-        viewWidth_ = static_cast<int>(std::lround(static_cast<float>(drawableH) * aspect_));
+    _viewWidth = drawableW;
+    _viewHeight = static_cast<int>(std::lround(static_cast<float>(drawableW) / _aspect));
+    if (_viewHeight > drawableH) {
+        _viewHeight = drawableH;
+        _viewWidth = static_cast<int>(std::lround(static_cast<float>(drawableH) * _aspect));
     }
-    viewWidth_ = std::max(1, viewWidth_);
-    viewHeight_ = std::max(1, viewHeight_);
-    viewX_ = (drawableW - viewWidth_) / 2;
-    viewY_ = (drawableH - viewHeight_) / 2;
-    input_.setSizes(windowW, windowH, drawableW, drawableH, viewX_, viewY_);
+    _viewWidth = std::max(1, _viewWidth);
+    _viewHeight = std::max(1, _viewHeight);
+    _viewX = (drawableW - _viewWidth) / 2;
+    _viewY = (drawableH - _viewHeight) / 2;
+    _input.setSizes(windowW, windowH, drawableW, drawableH, _viewX, _viewY);
 }
 
 bool DesktopFrontEnd::isFullscreenKey(const SDL_Event& event) {
@@ -257,24 +257,24 @@ bool DesktopFrontEnd::isFullscreenKey(const SDL_Event& event) {
 void DesktopFrontEnd::handle(const SDL_Event& event, Stage& stage, FrontEndEvents& changes) {
     // The window's own keys: the game hears neither half of them (Alt+Enter
     // would otherwise also be the game's Return).
-    if (window_ != nullptr && isFullscreenKey(event)) {
+    if (_window != nullptr && isFullscreenKey(event)) {
         if (event.type == SDL_KEYDOWN && event.key.repeat == 0) {
             toggleFullscreen();
         }
         return;
     }
-    if (window_ != nullptr && event.type == SDL_WINDOWEVENT &&
+    if (_window != nullptr && event.type == SDL_WINDOWEVENT &&
         event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
         noteWindowSize();
     }
-    mapped_.clear();
-    if (!input_.map(event, mapped_, changes)) {
+    _mapped.clear();
+    if (!_input.map(event, _mapped, changes)) {
         return;
     }
-    if (changes.frameSizeChanged && window_ != nullptr) {
+    if (changes.frameSizeChanged && _window != nullptr) {
         updateSizes();
     }
-    for (const InputEvent& e : mapped_) {
+    for (const InputEvent& e : _mapped) {
         stage.queueInput(e);
     }
 }
@@ -295,31 +295,31 @@ FrontEndEvents DesktopFrontEnd::pollEvents(Stage& stage, double waitSeconds) {
 }
 
 void DesktopFrontEnd::present(const DrawList& frame) {
-    if (drawer_ == nullptr) {
+    if (_drawer == nullptr) {
         return;
     }
-    const SDL_Rect view{viewX_, viewY_, viewWidth_, viewHeight_};
-    SDL_RenderSetViewport(renderer_, &view);
-    drawer_->render(frame);
-    SDL_RenderPresent(renderer_);
-    lastFrame_ = &frame;
+    const SDL_Rect view{_viewX, _viewY, _viewWidth, _viewHeight};
+    SDL_RenderSetViewport(_renderer, &view);
+    _drawer->render(frame);
+    SDL_RenderPresent(_renderer);
+    _lastFrame = &frame;
 }
 
 bool DesktopFrontEnd::saveScreenshot(const std::string& path) {
-    if (renderer_ == nullptr) {
+    if (_renderer == nullptr) {
         log("no frame to save: the window was never opened");
         return false;
     }
     // After a present the back buffer's content is undefined, so the last
     // frame is drawn once more, read back, and shown again.
-    if (lastFrame_ != nullptr) {
-        drawer_->render(*lastFrame_);
+    if (_lastFrame != nullptr) {
+        _drawer->render(*_lastFrame);
     }
     SDL_Surface* shot =
-        readRendererPixels(renderer_, viewWidth_, viewHeight_);  // the viewport: the game's box
+        readRendererPixels(_renderer, _viewWidth, _viewHeight);  // the viewport: the game's box
     const bool ok = shot != nullptr && savePngFile(shot, path);
     SDL_FreeSurface(shot);
-    SDL_RenderPresent(renderer_);
+    SDL_RenderPresent(_renderer);
     return ok;
 }
 

@@ -38,21 +38,21 @@ struct CachedTexture {
 }  // namespace
 
 SdlDrawListRenderer::SdlDrawListRenderer(SDL_Renderer* renderer)
-    : renderer_(renderer), lifeToken_(std::make_shared<int>(0)) {}
+    : _renderer(renderer), _lifeToken(std::make_shared<int>(0)) {}
 
 SdlDrawListRenderer::~SdlDrawListRenderer() = default;
 
 SDL_Texture* SdlDrawListRenderer::textureFor(const Texture& texture) {
     std::shared_ptr<void>& slot = texture.backendSlot();
     auto* cached = static_cast<CachedTexture*>(slot.get());
-    if (cached != nullptr && cached->owner.lock() != lifeToken_) {
+    if (cached != nullptr && cached->owner.lock() != _lifeToken) {
         slot.reset();  // made by another (or a dead) renderer
         cached = nullptr;
     }
     if (cached == nullptr) {
         auto fresh = std::make_shared<CachedTexture>();
-        fresh->owner = lifeToken_;
-        fresh->texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+        fresh->owner = _lifeToken;
+        fresh->texture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
                                            texture.getPixelsWide(), texture.getPixelsHigh());
         if (fresh->texture == nullptr) {
             logf("a %d x %d texture cannot be made: %s", texture.getPixelsWide(), texture.getPixelsHigh(),
@@ -83,25 +83,25 @@ void SdlDrawListRenderer::drawBackdrop(const Texture& texture) {
         return;
     }
     SDL_Rect viewport;
-    SDL_RenderGetViewport(renderer_, &viewport);
-    SDL_RenderSetViewport(renderer_, nullptr);
+    SDL_RenderGetViewport(_renderer, &viewport);
+    SDL_RenderSetViewport(_renderer, nullptr);
     SDL_SetTextureScaleMode(image, SDL_ScaleModeLinear);
-    SDL_RenderCopy(renderer_, image, nullptr, nullptr);
-    SDL_RenderSetViewport(renderer_, &viewport);
+    SDL_RenderCopy(_renderer, image, nullptr, nullptr);
+    SDL_RenderSetViewport(_renderer, &viewport);
 }
 
 int SdlDrawListRenderer::render(const DrawList& frame, unsigned char clearR, unsigned char clearG,
                                 unsigned char clearB) {
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, clearR, clearG, clearB, 255);
-    SDL_RenderClear(renderer_);
-    if (backdrop_) {
-        drawBackdrop(*backdrop_);
+    SDL_RenderSetClipRect(_renderer, nullptr);
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(_renderer, clearR, clearG, clearB, 255);
+    SDL_RenderClear(_renderer);
+    if (_backdrop) {
+        drawBackdrop(*_backdrop);
     }
     // Untextured triangles blend by the renderer's draw mode, textured ones by
     // their texture's: both straight alpha.
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
 
     const auto* vertices = reinterpret_cast<const SDL_Vertex*>(frame.vertices().data());
     const int* indices = frame.indices().data();
@@ -118,12 +118,12 @@ int SdlDrawListRenderer::render(const DrawList& frame, unsigned char clearR, uns
             }
             if (!clipOn || !(batch.clip == currentClip)) {
                 const SDL_Rect rect{batch.clip.x, batch.clip.y, batch.clip.w, batch.clip.h};
-                SDL_RenderSetClipRect(renderer_, &rect);
+                SDL_RenderSetClipRect(_renderer, &rect);
                 clipOn = true;
                 currentClip = batch.clip;
             }
         } else if (clipOn) {
-            SDL_RenderSetClipRect(renderer_, nullptr);
+            SDL_RenderSetClipRect(_renderer, nullptr);
             clipOn = false;
         }
         SDL_Texture* texture = nullptr;
@@ -136,14 +136,14 @@ int SdlDrawListRenderer::render(const DrawList& frame, unsigned char clearR, uns
                 texture, batch.filter == TextureFilter::Linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
         }
         // Indices in a batch are absolute positions in the vertex array.
-        if (SDL_RenderGeometry(renderer_, texture, vertices, static_cast<int>(frame.vertices().size()),
+        if (SDL_RenderGeometry(_renderer, texture, vertices, static_cast<int>(frame.vertices().size()),
                                indices + batch.firstIndex, batch.indexCount) != 0) {
             logf("drawing failed: %s", SDL_GetError());
             return calls;
         }
         ++calls;
     }
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_RenderSetClipRect(_renderer, nullptr);
     return calls;
 }
 

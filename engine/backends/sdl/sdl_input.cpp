@@ -77,29 +77,29 @@ InputEvent mouseEvent(InputEvent::Type type, int button, Vec2 point) {
 
 void SdlInputMapper::setSizes(int windowWidth, int windowHeight, int drawableWidth, int drawableHeight,
                               int viewX, int viewY) {
-    viewOrigin_ = Vec2(static_cast<float>(viewX), static_cast<float>(viewY));
-    mouseScaleX_ =
+    _viewOrigin = Vec2(static_cast<float>(viewX), static_cast<float>(viewY));
+    _mouseScaleX =
         windowWidth > 0 ? static_cast<float>(drawableWidth) / static_cast<float>(windowWidth) : 1.0f;
-    mouseScaleY_ =
+    _mouseScaleY =
         windowHeight > 0 ? static_cast<float>(drawableHeight) / static_cast<float>(windowHeight) : 1.0f;
-    drawableWidth_ = static_cast<float>(drawableWidth);
-    drawableHeight_ = static_cast<float>(drawableHeight);
+    _drawableWidth = static_cast<float>(drawableWidth);
+    _drawableHeight = static_cast<float>(drawableHeight);
 }
 
 Vec2 SdlInputMapper::mousePixels(int x, int y) const {
-    return Vec2(static_cast<float>(x) * mouseScaleX_, static_cast<float>(y) * mouseScaleY_) - viewOrigin_;
+    return Vec2(static_cast<float>(x) * _mouseScaleX, static_cast<float>(y) * _mouseScaleY) - _viewOrigin;
 }
 
 int SdlInputMapper::touchIdFor(int64_t finger) {
-    if (auto it = fingers_.find(finger); it != fingers_.end()) {
+    if (auto it = _fingers.find(finger); it != _fingers.end()) {
         return it->second;
     }
     int id = 1;  // touch 0 is the mouse
-    while (std::any_of(fingers_.begin(), fingers_.end(),
+    while (std::any_of(_fingers.begin(), _fingers.end(),
                        [id](const auto& entry) { return entry.second == id; })) {
         ++id;
     }
-    fingers_.emplace(finger, id);
+    _fingers.emplace(finger, id);
     return id;
 }
 
@@ -151,8 +151,8 @@ bool SdlInputMapper::map(const SDL_Event& event, std::vector<InputEvent>& out, F
             }
             const bool down = event.type == SDL_MOUSEBUTTONDOWN;
             const Vec2 p = mousePixels(event.button.x, event.button.y);
-            if (button == kMouseLeft && down != leftDown_) {
-                leftDown_ = down;
+            if (button == kMouseLeft && down != _leftDown) {
+                _leftDown = down;
                 out.push_back(touchEvent(down ? Type::TouchBegan : Type::TouchEnded, 0, p));
             }
             out.push_back(mouseEvent(down ? Type::MouseDown : Type::MouseUp, button, p));
@@ -163,7 +163,7 @@ bool SdlInputMapper::map(const SDL_Event& event, std::vector<InputEvent>& out, F
                 return false;
             }
             const Vec2 p = mousePixels(event.motion.x, event.motion.y);
-            if (leftDown_) {
+            if (_leftDown) {
                 out.push_back(touchEvent(Type::TouchMoved, 0, p));
             }
             out.push_back(mouseEvent(Type::MouseMove, 0, p));
@@ -185,22 +185,22 @@ bool SdlInputMapper::map(const SDL_Event& event, std::vector<InputEvent>& out, F
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
             const Vec2 p =
-                Vec2(event.tfinger.x * drawableWidth_, event.tfinger.y * drawableHeight_) - viewOrigin_;
+                Vec2(event.tfinger.x * _drawableWidth, event.tfinger.y * _drawableHeight) - _viewOrigin;
             const int64_t finger = event.tfinger.fingerId;
             if (event.type == SDL_FINGERDOWN) {
-                fingers_.erase(finger);  // a down without its up: start afresh
+                _fingers.erase(finger);  // a down without its up: start afresh
                 out.push_back(touchEvent(Type::TouchBegan, touchIdFor(finger), p));
                 return true;
             }
-            auto it = fingers_.find(finger);
-            if (it == fingers_.end()) {
+            auto it = _fingers.find(finger);
+            if (it == _fingers.end()) {
                 return false;  // began before the window saw it
             }
             if (event.type == SDL_FINGERMOTION) {
                 out.push_back(touchEvent(Type::TouchMoved, it->second, p));
             } else {
                 out.push_back(touchEvent(Type::TouchEnded, it->second, p));
-                fingers_.erase(it);
+                _fingers.erase(it);
             }
             return true;
         }

@@ -19,27 +19,27 @@ WebFrontEnd::WebFrontEnd() {
         logf("no canvas: %s", SDL_GetError());
         return;
     }
-    videoReady_ = true;
+    _videoReady = true;
 }
 
 WebFrontEnd::~WebFrontEnd() {
-    drawer_.reset();
-    if (renderer_ != nullptr) {
-        SDL_DestroyRenderer(renderer_);
+    _drawer.reset();
+    if (_renderer != nullptr) {
+        SDL_DestroyRenderer(_renderer);
     }
-    if (window_ != nullptr) {
-        SDL_DestroyWindow(window_);
+    if (_window != nullptr) {
+        SDL_DestroyWindow(_window);
     }
-    if (videoReady_) {
+    if (_videoReady) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     }
 }
 
 bool WebFrontEnd::createView(std::string_view title, float width, float height, float frameZoom) {
-    if (!videoReady_) {
+    if (!_videoReady) {
         return false;
     }
-    if (window_ != nullptr) {
+    if (_window != nullptr) {
         setTitle(title);
         return true;
     }
@@ -48,56 +48,56 @@ bool WebFrontEnd::createView(std::string_view title, float width, float height, 
     const int w = std::max(1, static_cast<int>(width * frameZoom));
     const int h = std::max(1, static_cast<int>(height * frameZoom));
     const std::string name(title);
-    window_ = SDL_CreateWindow(name.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, w, h,
+    _window = SDL_CreateWindow(name.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, w, h,
                                SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE);
-    if (window_ == nullptr) {
+    if (_window == nullptr) {
         logf("the canvas cannot be used: %s", SDL_GetError());
         return false;
     }
-    renderer_ = createRendererByName(window_, "opengles2", true);
-    if (renderer_ == nullptr) {
+    _renderer = createRendererByName(_window, "opengles2", true);
+    if (_renderer == nullptr) {
         logf("no WebGL renderer (%s); drawing in software", SDL_GetError());
-        renderer_ = createRendererByName(window_, "software", false);
+        _renderer = createRendererByName(_window, "software", false);
     }
-    if (renderer_ == nullptr) {
+    if (_renderer == nullptr) {
         logf("no renderer for the canvas: %s", SDL_GetError());
-        SDL_DestroyWindow(window_);
-        window_ = nullptr;
+        SDL_DestroyWindow(_window);
+        _window = nullptr;
         return false;
     }
-    drawer_ = std::make_unique<SdlDrawListRenderer>(renderer_);
+    _drawer = std::make_unique<SdlDrawListRenderer>(_renderer);
     updateSizes();
     setTitle(title);
-    logf("canvas %d x %d pixels", frameWidth_, frameHeight_);
+    logf("canvas %d x %d pixels", _frameWidth, _frameHeight);
     return true;
 }
 
 void WebFrontEnd::setTitle(std::string_view title) {
     if (!title.empty()) {
         const std::string name(title);
-        SDL_SetWindowTitle(window_, name.c_str());
+        SDL_SetWindowTitle(_window, name.c_str());
     }
 }
 
 void WebFrontEnd::updateSizes() {
     int windowW = 0;
     int windowH = 0;
-    SDL_GetWindowSize(window_, &windowW, &windowH);
-    SDL_GetRendererOutputSize(renderer_, &frameWidth_, &frameHeight_);
-    frameWidth_ = std::max(1, frameWidth_);
-    frameHeight_ = std::max(1, frameHeight_);
-    input_.setSizes(windowW, windowH, frameWidth_, frameHeight_);
+    SDL_GetWindowSize(_window, &windowW, &windowH);
+    SDL_GetRendererOutputSize(_renderer, &_frameWidth, &_frameHeight);
+    _frameWidth = std::max(1, _frameWidth);
+    _frameHeight = std::max(1, _frameHeight);
+    _input.setSizes(windowW, windowH, _frameWidth, _frameHeight);
 }
 
 void WebFrontEnd::pageVisibility(bool hidden) {
-    if (hidden != hidden_) {
-        hidden_ = hidden;
-        hiddenChanged_ = true;
+    if (hidden != _hidden) {
+        _hidden = hidden;
+        _hiddenChanged = true;
     }
 }
 
 void WebFrontEnd::backGesture() {
-    ++backPresses_;
+    ++_backPresses;
 }
 
 FrontEndEvents WebFrontEnd::pollEvents(Stage& stage, double /*waitSeconds*/) {
@@ -111,24 +111,24 @@ FrontEndEvents WebFrontEnd::pollEvents(Stage& stage, double /*waitSeconds*/) {
              event.window.event == SDL_WINDOWEVENT_HIDDEN || event.window.event == SDL_WINDOWEVENT_SHOWN)) {
             continue;  // visibility comes from the page itself, see pageVisibility()
         }
-        mapped_.clear();
-        if (!input_.map(event, mapped_, changes)) {
+        _mapped.clear();
+        if (!_input.map(event, _mapped, changes)) {
             continue;
         }
-        if (changes.frameSizeChanged && window_ != nullptr) {
+        if (changes.frameSizeChanged && _window != nullptr) {
             updateSizes();
         }
-        for (const InputEvent& e : mapped_) {
+        for (const InputEvent& e : _mapped) {
             stage.queueInput(e);
         }
     }
     // A closed tab ends the page; nothing asks the game to quit.
     changes.quit = false;
-    if (hiddenChanged_) {
-        hiddenChanged_ = false;
-        (hidden_ ? changes.enteredBackground : changes.enteredForeground) = true;
+    if (_hiddenChanged) {
+        _hiddenChanged = false;
+        (_hidden ? changes.enteredBackground : changes.enteredForeground) = true;
     }
-    for (; backPresses_ > 0; --backPresses_) {
+    for (; _backPresses > 0; --_backPresses) {
         InputEvent e;
         e.type = InputEvent::Type::KeyDown;
         e.key = KeyCode::Back;
@@ -140,11 +140,11 @@ FrontEndEvents WebFrontEnd::pollEvents(Stage& stage, double /*waitSeconds*/) {
 }
 
 void WebFrontEnd::present(const DrawList& frame) {
-    if (drawer_ == nullptr) {
+    if (_drawer == nullptr) {
         return;
     }
-    drawer_->render(frame);
-    SDL_RenderPresent(renderer_);
+    _drawer->render(frame);
+    SDL_RenderPresent(_renderer);
 }
 
 bool WebFrontEnd::saveScreenshot(const std::string& path) {

@@ -180,9 +180,9 @@ public:
     // The device language as a LanguageType code, from the system locale
     // unless setLanguageOverride() fixed it.
     int getCurrentLanguage() const;
-    void setLanguageOverride(std::optional<int> code) { languageOverride_ = code; }
+    void setLanguageOverride(std::optional<int> code) { _languageOverride = code; }
     // The system locale the front end reported ("" when unknown).
-    void setSystemLocale(std::string locale) { systemLocale_ = std::move(locale); }
+    void setSystemLocale(std::string locale) { _systemLocale = std::move(locale); }
 
     // The view of the running front end; false outside run().
     bool hasView() const;
@@ -211,18 +211,18 @@ public:
     int finish();
 
 private:
-    FrontEnd* frontEnd_ = nullptr;
-    Stage* stage_ = nullptr;
-    std::optional<int> languageOverride_;
-    std::string systemLocale_;
-    std::string screenshotPath_;
-    double screenshotAfter_ = 0.0;
-    bool inBackground_ = false;
-    int exitCode_ = 0;
-    double lastStep_ = 0.0;
-    double running_ = 0.0;
-    bool repaint_ = true;                // the next frame is presented whether or not it changed
-    std::optional<double> nextFrameAt_;  // when the next frame is due; none after a stopped frame
+    FrontEnd* _frontEnd = nullptr;
+    Stage* _stage = nullptr;
+    std::optional<int> _languageOverride;
+    std::string _systemLocale;
+    std::string _screenshotPath;
+    double _screenshotAfter = 0.0;
+    bool _inBackground = false;
+    int _exitCode = 0;
+    double _lastStep = 0.0;
+    double _running = 0.0;
+    bool _repaint = true;                // the next frame is presented whether or not it changed
+    std::optional<double> _nextFrameAt;  // when the next frame is due; none after a stopped frame
 };
 
 }  // namespace engine

@@ -70,15 +70,15 @@ private:
     template <typename Call>
     bool withBackend(Call&& call);
 
-    // Calls hold lifecycle_ shared; shutdown() holds it exclusively. closing_
+    // Calls hold _lifecycle shared; shutdown() holds it exclusively. _closing
     // turns new calls away before shutdown() waits, so that a steady stream of
     // effects cannot starve it (the reader-preferring lock would let them).
-    mutable std::shared_mutex lifecycle_;
-    std::atomic<bool> closing_ = false;
-    bool shutDown_ = false;
-    mutable std::mutex volumeMutex_;
-    float effectsVolume_ = 1.0f;
-    float musicVolume_ = 1.0f;
+    mutable std::shared_mutex _lifecycle;
+    std::atomic<bool> _closing = false;
+    bool _shutDown = false;
+    mutable std::mutex _volumeMutex;
+    float _effectsVolume = 1.0f;
+    float _musicVolume = 1.0f;
 };
 
 // An AudioBackend that plays nothing and remembers its calls, with the music
@@ -136,14 +136,14 @@ public:
 private:
     void record(Call call);
 
-    mutable std::mutex mutex_;
-    std::deque<Call> calls_;
-    std::vector<unsigned> looping_;
-    unsigned nextId_ = 1;
-    std::string music_;
-    bool musicPaused_ = false;
-    bool shutDown_ = false;
-    int callsAfterShutdown_ = 0;
+    mutable std::mutex _mutex;
+    std::deque<Call> _calls;
+    std::vector<unsigned> _looping;
+    unsigned _nextId = 1;
+    std::string _music;
+    bool _musicPaused = false;
+    bool _shutDown = false;
+    int _callsAfterShutdown = 0;
 };
 
 }  // namespace engine

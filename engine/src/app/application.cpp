@@ -46,41 +46,41 @@ Application* Application::getInstance() {
 }
 
 int Application::getCurrentLanguage() const {
-    if (languageOverride_) {
-        return *languageOverride_;
+    if (_languageOverride) {
+        return *_languageOverride;
     }
-    return languageCodeFromLocale(systemLocale_);
+    return languageCodeFromLocale(_systemLocale);
 }
 
 bool Application::hasView() const {
-    return frontEnd_ != nullptr && frontEnd_->hasView();
+    return _frontEnd != nullptr && _frontEnd->hasView();
 }
 
 bool Application::createView(std::string_view title, float width, float height, float frameZoom) {
-    if (frontEnd_ == nullptr || !frontEnd_->createView(title, width, height, frameZoom)) {
+    if (_frontEnd == nullptr || !_frontEnd->createView(title, width, height, frameZoom)) {
         return false;
     }
-    stage_->setFrameSize(
-        Size(static_cast<float>(frontEnd_->frameWidth()), static_cast<float>(frontEnd_->frameHeight())));
+    _stage->setFrameSize(
+        Size(static_cast<float>(_frontEnd->frameWidth()), static_cast<float>(_frontEnd->frameHeight())));
     return true;
 }
 
 void Application::setBackdrop(RefPtr<Texture> texture) {
-    if (frontEnd_ != nullptr) {
-        frontEnd_->setBackdrop(std::move(texture));
+    if (_frontEnd != nullptr) {
+        _frontEnd->setBackdrop(std::move(texture));
     }
 }
 
 void Application::requestScreenshot(std::string path, double afterSeconds) {
-    screenshotPath_ = std::move(path);
-    screenshotAfter_ = std::max(0.0, afterSeconds);
+    _screenshotPath = std::move(path);
+    _screenshotAfter = std::max(0.0, afterSeconds);
 }
 
 int Application::run(FrontEnd& frontEnd, Stage& stage) {
     if (start(frontEnd, stage)) {
         while (runFrame()) {
-            if (nextFrameAt_) {
-                frontEnd.waitUntil(*nextFrameAt_);
+            if (_nextFrameAt) {
+                frontEnd.waitUntil(*_nextFrameAt);
             }
         }
     }
@@ -89,29 +89,29 @@ int Application::run(FrontEnd& frontEnd, Stage& stage) {
 
 bool Application::start(FrontEnd& frontEnd, Stage& stage) {
     gInstance = this;
-    frontEnd_ = &frontEnd;
-    stage_ = &stage;
+    _frontEnd = &frontEnd;
+    _stage = &stage;
     if (!stage.getSpriteSources().textureForFile && !stage.getSpriteSources().frameForName) {
         stage.setSpriteSources(mediaSpriteSources());
     }
-    exitCode_ = 0;
+    _exitCode = 0;
     if (!applicationDidFinishLaunching()) {
         log("the application did not finish launching");
-        exitCode_ = 1;
+        _exitCode = 1;
     } else if (!frontEnd.hasView() && !createView("", 720, 1280, 0.5f)) {
-        exitCode_ = 1;
+        _exitCode = 1;
     }
-    lastStep_ = frontEnd.now();
-    running_ = 0.0;
-    repaint_ = true;  // the window shows nothing yet
-    return exitCode_ == 0;
+    _lastStep = frontEnd.now();
+    _running = 0.0;
+    _repaint = true;  // the window shows nothing yet
+    return _exitCode == 0;
 }
 
 bool Application::runFrame() {
-    FrontEnd& frontEnd = *frontEnd_;
-    Stage& stage = *stage_;
-    nextFrameAt_.reset();
-    if (exitCode_ != 0 || stage.hasEnded()) {
+    FrontEnd& frontEnd = *_frontEnd;
+    Stage& stage = *_stage;
+    _nextFrameAt.reset();
+    if (_exitCode != 0 || stage.hasEnded()) {
         return false;
     }
     const FrontEndEvents events = frontEnd.pollEvents(stage, stage.isAnimating() ? 0.0 : kStoppedWait);
@@ -119,45 +119,45 @@ bool Application::runFrame() {
         stage.setFrameSize(
             Size(static_cast<float>(frontEnd.frameWidth()), static_cast<float>(frontEnd.frameHeight())));
     }
-    if (events.enteredBackground && !inBackground_) {
-        inBackground_ = true;
+    if (events.enteredBackground && !_inBackground) {
+        _inBackground = true;
         applicationDidEnterBackground();
     }
-    if (events.enteredForeground && inBackground_) {
-        inBackground_ = false;
+    if (events.enteredForeground && _inBackground) {
+        _inBackground = false;
         applicationWillEnterForeground();
-        lastStep_ = frontEnd.now();  // the time away is not one long frame
+        _lastStep = frontEnd.now();  // the time away is not one long frame
     }
     if (events.quit) {
         return false;
     }
-    repaint_ = repaint_ || events.repaintNeeded || events.frameSizeChanged || events.enteredForeground;
+    _repaint = _repaint || events.repaintNeeded || events.frameSizeChanged || events.enteredForeground;
     if (!stage.isAnimating()) {
         runPendingDetached();
-        lastStep_ = frontEnd.now();
+        _lastStep = frontEnd.now();
         return true;
     }
     const double interval = stage.getAnimationInterval();
     const double now = frontEnd.now();
-    const double dt = std::clamp(now - lastStep_, 0.0, kMaxStep);
-    lastStep_ = now;
+    const double dt = std::clamp(now - _lastStep, 0.0, kMaxStep);
+    _lastStep = now;
     stage.step(static_cast<float>(dt));
-    running_ += dt;
+    _running += dt;
     // The frame nearest to the time asked for: "--after 1" at 60 frames
     // per second is the frame at 1 s, whatever the clock's rounding.
-    const bool screenshotDue = !screenshotPath_.empty() && running_ + interval * 0.5 >= screenshotAfter_;
-    if (repaint_ || screenshotDue || !stage.getDrawList().sameAsPrevious()) {
+    const bool screenshotDue = !_screenshotPath.empty() && _running + interval * 0.5 >= _screenshotAfter;
+    if (_repaint || screenshotDue || !stage.getDrawList().sameAsPrevious()) {
         frontEnd.present(stage.getDrawList());
-        repaint_ = false;
+        _repaint = false;
     }
     runPendingDetached();
     if (screenshotDue) {
-        if (!frontEnd.saveScreenshot(screenshotPath_)) {
-            exitCode_ = 1;
+        if (!frontEnd.saveScreenshot(_screenshotPath)) {
+            _exitCode = 1;
         }
         return false;
     }
-    nextFrameAt_ = now + interval;
+    _nextFrameAt = now + interval;
     return true;
 }
 
@@ -167,10 +167,10 @@ int Application::finish() {
     waitForDetached(kShutdownWait);
     TextureCache::shared().shutdown();
     Audio::shared().shutdown();
-    frontEnd_ = nullptr;
-    stage_ = nullptr;
+    _frontEnd = nullptr;
+    _stage = nullptr;
     gInstance = nullptr;
-    return exitCode_;
+    return _exitCode;
 }
 
 }  // namespace engine

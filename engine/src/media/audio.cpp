@@ -22,11 +22,11 @@ Audio& Audio::shared() {
 
 template <typename Call>
 bool Audio::withBackend(Call&& call) {
-    if (closing_) {
+    if (_closing) {
         return false;
     }
-    std::shared_lock lock(lifecycle_);
-    if (shutDown_ || closing_) {
+    std::shared_lock lock(_lifecycle);
+    if (_shutDown || _closing) {
         return false;
     }
     std::shared_ptr<AudioBackend> audio = currentPlatform().audio;
@@ -61,15 +61,15 @@ void Audio::stopAllEffects() {
 void Audio::setEffectsVolume(float volume) {
     volume = clampVolume(volume);
     {
-        std::lock_guard guard(volumeMutex_);
-        effectsVolume_ = volume;
+        std::lock_guard guard(_volumeMutex);
+        _effectsVolume = volume;
     }
     withBackend([volume](AudioBackend& audio) { audio.setEffectsVolume(volume); });
 }
 
 float Audio::effectsVolume() const {
-    std::lock_guard guard(volumeMutex_);
-    return effectsVolume_;
+    std::lock_guard guard(_volumeMutex);
+    return _effectsVolume;
 }
 
 void Audio::playBackgroundMusic(std::string_view name, bool loop) {
@@ -102,25 +102,25 @@ bool Audio::isBackgroundMusicPlaying() {
 void Audio::setBackgroundMusicVolume(float volume) {
     volume = clampVolume(volume);
     {
-        std::lock_guard guard(volumeMutex_);
-        musicVolume_ = volume;
+        std::lock_guard guard(_volumeMutex);
+        _musicVolume = volume;
     }
     withBackend([volume](AudioBackend& audio) { audio.setMusicVolume(volume); });
 }
 
 float Audio::backgroundMusicVolume() const {
-    std::lock_guard guard(volumeMutex_);
-    return musicVolume_;
+    std::lock_guard guard(_volumeMutex);
+    return _musicVolume;
 }
 
 void Audio::shutdown() {
-    closing_ = true;
-    // The exclusive lock waits for every call under way; new calls see closing_.
-    std::unique_lock lock(lifecycle_);
-    if (shutDown_) {
+    _closing = true;
+    // The exclusive lock waits for every call under way; new calls see _closing.
+    std::unique_lock lock(_lifecycle);
+    if (_shutDown) {
         return;
     }
-    shutDown_ = true;
+    _shutDown = true;
     if (std::shared_ptr<AudioBackend> audio = currentPlatform().audio) {
         audio->stopAllEffects();
         audio->stopMusic();
@@ -129,16 +129,16 @@ void Audio::shutdown() {
 }
 
 bool Audio::isShutDown() const {
-    return closing_;
+    return _closing;
 }
 
 void Audio::reset() {
-    std::unique_lock lock(lifecycle_);
-    shutDown_ = false;
-    closing_ = false;
-    std::lock_guard guard(volumeMutex_);
-    effectsVolume_ = 1.0f;
-    musicVolume_ = 1.0f;
+    std::unique_lock lock(_lifecycle);
+    _shutDown = false;
+    _closing = false;
+    std::lock_guard guard(_volumeMutex);
+    _effectsVolume = 1.0f;
+    _musicVolume = 1.0f;
 }
 
 }  // namespace engine

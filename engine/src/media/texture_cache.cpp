@@ -63,19 +63,19 @@ public:
     ~DecoderOfThisThread() { release(); }
 
     void track(std::shared_ptr<ImageDecoder> current) {
-        if (current != decoder_) {
+        if (current != _decoder) {
             release();
-            decoder_ = std::move(current);
+            _decoder = std::move(current);
         }
     }
 
 private:
     void release() {
-        if (decoder_) {
-            decoder_->releaseThreadState();
+        if (_decoder) {
+            _decoder->releaseThreadState();
         }
     }
-    std::shared_ptr<ImageDecoder> decoder_;
+    std::shared_ptr<ImageDecoder> _decoder;
 };
 
 }  // namespace

@@ -45,14 +45,14 @@ public:
     ~DesktopFrontEnd() override;
 
     bool createView(std::string_view title, float width, float height, float frameZoom) override;
-    bool hasView() const override { return window_ != nullptr; }
+    bool hasView() const override { return _window != nullptr; }
     // False, after one log line, when SDL's video could not start or found no
     // display (its offscreen or dummy driver, unless SDL_VIDEODRIVER asked
     // for it): such a window would never be seen.
-    bool hasWindowSystem() const { return videoReady_; }
+    bool hasWindowSystem() const { return _videoReady; }
     void setTitle(std::string_view title) override;
-    int frameWidth() const override { return viewWidth_; }
-    int frameHeight() const override { return viewHeight_; }
+    int frameWidth() const override { return _viewWidth; }
+    int frameHeight() const override { return _viewHeight; }
     FrontEndEvents pollEvents(Stage& stage, double waitSeconds) override;
     void present(const DrawList& frame) override;
     bool saveScreenshot(const std::string& path) override;
@@ -61,7 +61,7 @@ public:
     void waitUntil(double time) override;
 
     // The SDL window; null without a view.
-    SDL_Window* sdlWindow() const { return window_; }
+    SDL_Window* sdlWindow() const { return _window; }
     // The SDL renderer's name ("opengl", "opengles2", "software"), "" without a view.
     std::string rendererName() const;
 
@@ -81,22 +81,22 @@ private:
     void updateSizes();
     void handle(const SDL_Event& event, Stage& stage, FrontEndEvents& changes);
 
-    DesktopOptions options_;
-    bool videoReady_ = false;
-    SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    std::unique_ptr<SdlDrawListRenderer> drawer_;
-    float aspect_ = 1;  // width / height of the view asked for
+    DesktopOptions _options;
+    bool _videoReady = false;
+    SDL_Window* _window = nullptr;
+    SDL_Renderer* _renderer = nullptr;
+    std::unique_ptr<SdlDrawListRenderer> _drawer;
+    float _aspect = 1;  // width / height of the view asked for
     // The game's box inside the drawable, in pixels.
-    int viewX_ = 0;
-    int viewY_ = 0;
-    int viewWidth_ = 0;
-    int viewHeight_ = 0;
-    SdlInputMapper input_;
-    std::vector<InputEvent> mapped_;
-    const DrawList* lastFrame_ = nullptr;  // the stage's list, valid until its next step
-    std::optional<WindowSize> unsavedSize_;
-    double sizeChangedAt_ = 0;
+    int _viewX = 0;
+    int _viewY = 0;
+    int _viewWidth = 0;
+    int _viewHeight = 0;
+    SdlInputMapper _input;
+    std::vector<InputEvent> _mapped;
+    const DrawList* _lastFrame = nullptr;  // the stage's list, valid until its next step
+    std::optional<WindowSize> _unsavedSize;
+    double _sizeChangedAt = 0;
 };
 
 }  // namespace engine

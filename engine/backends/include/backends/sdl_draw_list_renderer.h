@@ -42,19 +42,19 @@ public:
     // An image that render() stretches over the whole target after clearing
     // it, before the frame: what fills the bars around a letterboxed frame.
     // Null: none.
-    void setBackdrop(RefPtr<Texture> texture) { backdrop_ = std::move(texture); }
+    void setBackdrop(RefPtr<Texture> texture) { _backdrop = std::move(texture); }
 
-    SDL_Renderer* sdlRenderer() const { return renderer_; }
+    SDL_Renderer* sdlRenderer() const { return _renderer; }
 
 private:
     SDL_Texture* textureFor(const Texture& texture);
     // Over the whole target, whatever the viewport.
     void drawBackdrop(const Texture& texture);
 
-    SDL_Renderer* renderer_;
-    RefPtr<Texture> backdrop_;
+    SDL_Renderer* _renderer;
+    RefPtr<Texture> _backdrop;
     // Alive exactly as long as this renderer; slot entries hold weak links.
-    std::shared_ptr<int> lifeToken_;
+    std::shared_ptr<int> _lifeToken;
 };
 
 }  // namespace engine

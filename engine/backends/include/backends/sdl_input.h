@@ -46,13 +46,13 @@ private:
     Vec2 mousePixels(int x, int y) const;
     int touchIdFor(int64_t finger);
 
-    float mouseScaleX_ = 1;
-    float mouseScaleY_ = 1;
-    float drawableWidth_ = 1;
-    float drawableHeight_ = 1;
-    Vec2 viewOrigin_;
-    bool leftDown_ = false;
-    std::map<int64_t, int> fingers_;  // SDL finger id -> touch id
+    float _mouseScaleX = 1;
+    float _mouseScaleY = 1;
+    float _drawableWidth = 1;
+    float _drawableHeight = 1;
+    Vec2 _viewOrigin;
+    bool _leftDown = false;
+    std::map<int64_t, int> _fingers;  // SDL finger id -> touch id
 };
 
 }  // namespace engine

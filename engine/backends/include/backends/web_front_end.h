@@ -34,10 +34,10 @@ public:
     ~WebFrontEnd() override;
 
     bool createView(std::string_view title, float width, float height, float frameZoom) override;
-    bool hasView() const override { return window_ != nullptr; }
+    bool hasView() const override { return _window != nullptr; }
     void setTitle(std::string_view title) override;
-    int frameWidth() const override { return frameWidth_; }
-    int frameHeight() const override { return frameHeight_; }
+    int frameWidth() const override { return _frameWidth; }
+    int frameHeight() const override { return _frameHeight; }
     FrontEndEvents pollEvents(Stage& stage, double waitSeconds) override;
     void present(const DrawList& frame) override;
     bool saveScreenshot(const std::string& path) override;
@@ -56,17 +56,17 @@ public:
 private:
     void updateSizes();
 
-    bool videoReady_ = false;
-    SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    std::unique_ptr<SdlDrawListRenderer> drawer_;
-    int frameWidth_ = 0;
-    int frameHeight_ = 0;
-    SdlInputMapper input_;
-    std::vector<InputEvent> mapped_;
-    bool hiddenChanged_ = false;
-    bool hidden_ = false;
-    int backPresses_ = 0;
+    bool _videoReady = false;
+    SDL_Window* _window = nullptr;
+    SDL_Renderer* _renderer = nullptr;
+    std::unique_ptr<SdlDrawListRenderer> _drawer;
+    int _frameWidth = 0;
+    int _frameHeight = 0;
+    SdlInputMapper _input;
+    std::vector<InputEvent> _mapped;
+    bool _hiddenChanged = false;
+    bool _hidden = false;
+    int _backPresses = 0;
 };
 
 }  // namespace engine
