@@ -11,6 +11,7 @@
 #include "backends/offscreen_renderer.h"
 #include "backends/sdl_audio.h"
 #include "backends/sdl_draw_list_renderer.h"
+#include "backends/sdl_locale.h"
 #include "backends/window_icon.h"
 #include "backends/window_size.h"
 #include "engine/detached.h"
@@ -338,19 +339,8 @@ void DesktopFrontEnd::waitUntil(double time) {
 }
 
 std::string DesktopFrontEnd::systemLocale() {
-    if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
-        std::string first;
-        if (locales[0].language != nullptr) {
-            first = locales[0].language;
-            if (locales[0].country != nullptr) {
-                first += '_';
-                first += locales[0].country;
-            }
-        }
-        SDL_free(locales);
-        if (!first.empty()) {
-            return first;
-        }
+    if (std::string preferred = sdlPreferredLocale(); !preferred.empty()) {
+        return preferred;
     }
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         if (const char* value = std::getenv(name); value != nullptr && *value != '\0') {

@@ -5,6 +5,7 @@
 
 #include "backends/offscreen_renderer.h"
 #include "backends/sdl_draw_list_renderer.h"
+#include "backends/sdl_locale.h"
 #include "engine/log.h"
 #include "engine/stage.h"
 
@@ -159,19 +160,7 @@ double WebFrontEnd::now() const {
 void WebFrontEnd::waitUntil(double /*time*/) {}
 
 std::string WebFrontEnd::browserLocale() {
-    if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
-        std::string first;
-        if (locales[0].language != nullptr) {
-            first = locales[0].language;
-            if (locales[0].country != nullptr) {
-                first += '_';
-                first += locales[0].country;
-            }
-        }
-        SDL_free(locales);
-        return first;
-    }
-    return "";
+    return sdlPreferredLocale();
 }
 
 }  // namespace engine
