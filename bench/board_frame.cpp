@@ -69,6 +69,7 @@ public:
                 createTiledSprite("local/kelv1_head_back0_0.png", {720, 114})) {
             head->setPosition(360, 1180 - 57);
             screen->addChild(head, 1);
+            screen->showBackgroundOnlyBelow(112);  // as the game screen does under its head bar
         }
         stage.runWithScene(scene);
         stage.step(0);
