@@ -175,7 +175,7 @@ void BM_ActionStepStaggered(benchmark::State& state) {
     rounds.report(state, 0);
 }
 
-BENCHMARK(BM_ActionStepBackAndForth)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ActionStepBackAndForth)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ActionStepStaggered)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

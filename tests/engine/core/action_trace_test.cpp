@@ -153,4 +153,38 @@ TEST(ActionTraceTest, CompositesOverUnevenFramesLandWhereTheyAlwaysDid) {
     }
 }
 
+TEST(ActionTraceTest, AnActionStoppedAndRunAgainFromItsOwnCallStartsAfresh) {
+    // The call moves its own sequence to another node: the first node keeps
+    // nothing of it, the second runs it whole from the next frame on, call
+    // included, and nothing of the interrupted run leaks into the new one.
+    Harness h;
+    Scene* scene = h.runScene(Scene::create());
+    auto first = Node::create(), second = Node::create();
+    scene->addChild(first);
+    scene->addChild(second);
+    int calls = 0;
+    RefPtr<Action> sequence;
+    sequence = Sequence::create(Call::create([&] {
+                                    if (++calls == 1) {
+                                        first->stopAllActions();
+                                        second->runAction(sequence);
+                                    }
+                                }),
+                                MoveBy::create(0.05f, Vec2(30, 0)));
+    first->runAction(sequence);
+    h.step();
+    EXPECT_EQ(first->getPosition(), Vec2(0, 0));
+    EXPECT_EQ(second->getPosition(), Vec2(0, 0)) << "the new run starts next frame";
+    EXPECT_EQ(sequence->getTarget(), second.get());
+    h.step();
+    EXPECT_EQ(calls, 2);
+    EXPECT_NEAR(second->getPositionX(), 10.0f, 1e-4f);
+    for (int i = 0; i < 5; ++i) {
+        h.step();
+    }
+    EXPECT_EQ(second->getPosition(), Vec2(30, 0));
+    EXPECT_EQ(first->getPosition(), Vec2(0, 0));
+    EXPECT_EQ(h.stage().getActionManager().size(), 0u);
+}
+
 }  // namespace
