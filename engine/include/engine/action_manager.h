@@ -10,10 +10,11 @@
 // (their time does not pass). Stopping or removing actions during update is
 // safe. Steady state allocates nothing. Main thread only.
 //
-// Cost: finding and stopping a node's actions costs in proportion to that
-// node's actions alone (each node links its own), so tearing down a screen
-// is linear in its actions. Stopped actions are released at once (outside
-// update) and their slots closed up later, all at once.
+// Cost: an action made of the engine's parts is stepped as its flat tween
+// records (actions.h), one direct call per action and frame. Finding and stopping a node's actions costs in
+// proportion to that node's actions alone (each node links its own), so tearing down a screen is linear in
+// its actions. Stopped actions are released at once (outside update) and their slots closed up later, all at
+// once.
 
 #include <cstddef>
 #include <vector>
@@ -53,6 +54,7 @@ private:
     struct Entry {
         RefPtr<Action> action;  // null once dead
         Node* target = nullptr;
+        TweenProgram* flat = nullptr;  // the action's tween records, stepped directly
         bool dead = false;
     };
     static void link(Action* action, Node* target);

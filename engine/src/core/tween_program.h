@@ -1,0 +1,148 @@
+#pragma once
+
+// The flat form of an action made of the engine's own parts: the whole tree
+// (sequences, spawns, repeats, eases and the simple actions inside them) as
+// one array of tween records, stepped by one function that switches on the
+// record's kind. The action objects only describe; every run's state (start
+// values, the current member of a sequence, a repeat's count) lives in the
+// records, so a step touches one contiguous array and the node, with no
+// virtual call per level. Parts the engine cannot flatten (Animate, actions
+// of the game's own) sit in the array as one record that drives the object
+// through its virtual interface, exactly as a composite would.
+//
+// The timing rules of actions.h are implemented here, once: carried-over
+// time between the members of a sequence, repeat counts, eases, the exact
+// end state, instant actions in the step they are reached, and no further
+// effect of a run once it was stopped (even from inside one of its calls, or
+// when that call runs the same action again).
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "engine/actions.h"
+#include "engine/geometry.h"
+
+namespace engine {
+
+enum class TweenKind : uint8_t {
+    MoveTo,
+    MoveBy,
+    ScaleTo,
+    ScaleBy,
+    RotateTo,
+    RotateBy,
+    FadeTo,
+    TintTo,
+    Delay,
+    Call,
+    Hide,
+    Show,
+    RemoveSelf,
+    Other,  // any other finite action, driven through its virtual interface
+    Sequence,
+    Spawn,
+    Repeat,
+    RepeatForever,
+    Ease,
+};
+
+// One part of an action tree. Kept small: a step reads a few of them.
+struct TweenRecord {
+    TweenKind kind;
+    bool is3D = false;           // rotations
+    bool running = false;        // started and not stopped (what a part's target once said)
+    bool executed = false;       // instant actions
+    bool finished = false;       // a member of a spawn that reached its end
+    bool memberStarted = false;  // sequences: the current member has started
+    uint32_t end = 0;            // one past the last record of this one's subtree
+    uint32_t cursor = 0;         // sequences: the current member's record; repeats: the run
+    double duration = 0;
+    double inverseDuration = 0;
+    double offset = 0;  // start within the enclosing sequence
+    union {
+        // Simple actions: their own values and the node's at the start.
+        struct {
+            Vec3 param;  // the end, the change or the factor
+            Vec3 from;
+            Vec3 delta;  // rotate-to: the turn, as fixed at the start
+        } tween;
+        // Composites, calls and Other.
+        struct {
+            Action* source;  // calls, eases and Other: the object itself
+            double elapsed;  // repeat forever: time into the current run
+            uint32_t times;  // repeats
+        } part;
+    };
+    TweenRecord() : tween{} {}
+};
+
+// Collects the records of an action tree: the parts' describe functions
+// call it, parents before their members.
+class TweenBuilder {
+public:
+    // A record of `kind` for `source` (the object itself, kept for calls,
+    // eases and Other).
+    TweenRecord& add(TweenKind kind, double duration, Action* source = nullptr);
+    // A member of a composite: its own records, or one Other record.
+    void addMember(FiniteTimeAction& member, double offset = 0);
+    // After a composite's members: closes its subtree.
+    void close(size_t record) { records[record].end = uint32_t(records.size()); }
+    size_t size() const { return records.size(); }
+
+    std::vector<TweenRecord> records;
+};
+
+class TweenProgram {
+public:
+    explicit TweenProgram(std::vector<TweenRecord> records);
+    TweenProgram(const TweenProgram&) = delete;
+    TweenProgram& operator=(const TweenProgram&) = delete;
+
+    void start(Node* target);
+    // The root's step by one frame (the action step's only call per action).
+    void step(float dt);
+    // Puts a finite root at `elapsed` seconds after its start.
+    void advanceTo(double elapsed) { advance(0, elapsed, _run); }
+    void stop();
+    bool done() const { return _done; }
+
+private:
+    bool on(uint32_t run) const { return _target && _run == run; }
+    void startAt(uint32_t i);
+    void advance(uint32_t i, double elapsed, uint32_t run);
+    [[gnu::always_inline]] inline void apply(TweenRecord& r, float progress);
+    void stopAt(uint32_t i);
+    void stepForever(TweenRecord& root, float dt, uint32_t run);
+
+    // The records sit in the program itself when they are few (the usual
+    // case), so that a step reads one block of memory.
+    static constexpr size_t kInline = 4;
+    Node* _target = nullptr;
+    TweenRecord* _records = _inline;
+    uint32_t _size = 0;
+    uint32_t _run = 0;  // counts starts: a stopped and restarted run is another run
+    double _elapsed = 0;
+    bool _done = false;
+    TweenRecord _inline[kInline];
+    std::vector<TweenRecord> _spilled;  // the records when more than kInline
+};
+
+// A finite action's own step: `elapsed` grows by dt until it reaches the
+// duration; that step puts the action exactly at its end and marks it done.
+template <class AdvanceTo>
+void stepFinite(double& elapsed, bool& done, double duration, float dt, AdvanceTo advanceTo) {
+    if (done) {
+        return;
+    }
+    elapsed += double(dt);
+    if (elapsed + kActionTimeEpsilon >= duration) {
+        done = true;
+        advanceTo(duration);
+    } else {
+        advanceTo(elapsed);
+    }
+}
+
+}  // namespace engine
