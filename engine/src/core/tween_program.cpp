@@ -1,20 +1,13 @@
 #include "tween_program.h"
 
 #include <cmath>
+#include <memory>
+#include <mutex>
 
 #include "engine/node.h"
 
 namespace engine {
 namespace {
-
-// Wraps an angle difference into [-180, 180).
-float shortestTurn(float degrees) {
-    float d = std::fmod(degrees + 180.0f, 360.0f);
-    if (d < 0) {
-        d += 360.0f;
-    }
-    return d - 180.0f;
-}
 
 Vec3 scaleOf(const Node& node) {
     return Vec3(node.getScaleX(), node.getScaleY(), node.getScaleZ());
@@ -25,7 +18,52 @@ Vec3 colorOf(const Node& node) {
     return Vec3(c.r, c.g, c.b);
 }
 
+// Fixed-size blocks for programs, carved from slabs that are kept for the
+// life of the process; freed blocks are reused first.
+class ProgramBlocks {
+public:
+    void* take() {
+        std::lock_guard lock(_mutex);
+        if (_free) {
+            return std::exchange(_free, _free->next);
+        }
+        if (_used == kPerSlab || _slabs.empty()) {
+            _slabs.push_back(std::make_unique<Block[]>(kPerSlab));
+            _used = 0;
+        }
+        return &_slabs.back()[_used++];
+    }
+    void give(void* block) {
+        std::lock_guard lock(_mutex);
+        _free = new (block) Block{_free};
+    }
+
+private:
+    union Block {
+        Block* next;
+        alignas(TweenProgram) unsigned char bytes[sizeof(TweenProgram)];
+    };
+    static constexpr size_t kPerSlab = 128;
+    std::mutex _mutex;
+    std::vector<std::unique_ptr<Block[]>> _slabs;
+    size_t _used = 0;
+    Block* _free = nullptr;
+};
+
+ProgramBlocks& programBlocks() {
+    static ProgramBlocks* blocks = new ProgramBlocks;  // outlives every action, even static ones
+    return *blocks;
+}
+
 }  // namespace
+
+void* TweenProgram::operator new(size_t) {
+    return programBlocks().take();
+}
+
+void TweenProgram::operator delete(void* block) {
+    programBlocks().give(block);
+}
 
 TweenRecord& TweenBuilder::add(TweenKind kind, double duration, Action* source) {
     TweenRecord& r = records.emplace_back();
@@ -41,7 +79,15 @@ TweenRecord& TweenBuilder::add(TweenKind kind, double duration, Action* source) 
 
 void TweenBuilder::addMember(FiniteTimeAction& member, double offset) {
     const size_t at = records.size();
-    if (!static_cast<Action&>(member).describe(*this)) {
+    Action& part = member;
+    if (part.describe(*this)) {
+        // A member runs inside its composite's records: its own (built when
+        // it was made) would only take room, unless it runs on its own now.
+        if (!part.getTarget()) {
+            part._program.reset();
+            part._flatTried = false;
+        }
+    } else {
         add(TweenKind::Other, member.getExactDuration(), &member);
     }
     records[at].offset = offset;
@@ -150,13 +196,7 @@ void TweenProgram::startAt(uint32_t i) {
         case TweenKind::ScaleBy:
             r.tween.from = scaleOf(node);
             break;
-        case TweenKind::RotateTo: {
-            r.tween.from = node.getRotation3D();
-            const Vec3 to = rotationEnd(r);
-            r.tween.delta = Vec3(shortestTurn(to.x - r.tween.from.x), shortestTurn(to.y - r.tween.from.y),
-                                 shortestTurn(to.z - r.tween.from.z));
-            break;
-        }
+        case TweenKind::RotateTo:
         case TweenKind::RotateBy:
             r.tween.from = node.getRotation3D();
             break;

@@ -68,7 +68,6 @@ struct TweenRecord {
         struct {
             Vec3 param;  // the end, the change or the factor
             Vec3 from;
-            Vec3 delta;  // rotate-to: the turn, as fixed at the start
         } tween;
         // Composites, calls and Other.
         struct {
@@ -95,11 +94,17 @@ public:
     std::vector<TweenRecord> records;
 };
 
-class TweenProgram {
+class TweenProgram final {
 public:
     explicit TweenProgram(std::vector<TweenRecord> records);
     TweenProgram(const TweenProgram&) = delete;
     TweenProgram& operator=(const TweenProgram&) = delete;
+
+    // Programs come from slabs of their own, side by side in the order they
+    // were made: the action step walks them in about that order, and they
+    // do not spread the nodes made between them apart.
+    static void* operator new(size_t size);
+    static void operator delete(void* block);
 
     void start(Node* target);
     // The root's step by one frame (the action step's only call per action).
@@ -136,6 +141,17 @@ private:
     static uint8_t lerpByte(float a, float b, float t) {
         const float v = std::round(lerp(a, b, t));
         return uint8_t(v < 0 ? 0 : (v > 255 ? 255 : v));
+    }
+    // Each angle difference wrapped into [-180, 180).
+    static Vec3 shortestTurns(Vec3 degrees) {
+        return Vec3(shortestTurn(degrees.x), shortestTurn(degrees.y), shortestTurn(degrees.z));
+    }
+    static float shortestTurn(float degrees) {
+        float d = std::fmod(degrees + 180.0f, 360.0f);
+        if (d < 0) {
+            d += 360.0f;
+        }
+        return d - 180.0f;
     }
     // A rotate-to's end: in 2D the x and y turns stay where they started.
     static Vec3 rotationEnd(const TweenRecord& r) {
@@ -232,7 +248,7 @@ inline void TweenProgram::apply(TweenRecord& r, float t) {
             break;
         }
         case TweenKind::RotateTo: {
-            const Vec3 turned = t == 1.0f ? rotationEnd(r) : from + r.tween.delta * t;
+            const Vec3 turned = t == 1.0f ? rotationEnd(r) : from + shortestTurns(rotationEnd(r) - from) * t;
             if (r.is3D) {
                 node.setRotation3D(turned);
             } else {
