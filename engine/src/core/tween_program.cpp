@@ -1,29 +1,13 @@
 #include "tween_program.h"
 
 #include <cmath>
+#include <memory>
+#include <mutex>
 
 #include "engine/node.h"
 
 namespace engine {
 namespace {
-
-float lerp(float a, float b, float t) {
-    return a + (b - a) * t;
-}
-
-// Wraps an angle difference into [-180, 180).
-float shortestTurn(float degrees) {
-    float d = std::fmod(degrees + 180.0f, 360.0f);
-    if (d < 0) {
-        d += 360.0f;
-    }
-    return d - 180.0f;
-}
-
-uint8_t lerpByte(float a, float b, float t) {
-    const float v = std::round(lerp(a, b, t));
-    return uint8_t(v < 0 ? 0 : (v > 255 ? 255 : v));
-}
 
 Vec3 scaleOf(const Node& node) {
     return Vec3(node.getScaleX(), node.getScaleY(), node.getScaleZ());
@@ -34,12 +18,52 @@ Vec3 colorOf(const Node& node) {
     return Vec3(c.r, c.g, c.b);
 }
 
-// A rotate-to's end: in 2D the x and y turns stay where they started.
-Vec3 rotationEnd(const TweenRecord& r) {
-    return r.is3D ? r.tween.param : Vec3(r.tween.from.x, r.tween.from.y, r.tween.param.z);
+// Fixed-size blocks for programs, carved from slabs that are kept for the
+// life of the process; freed blocks are reused first.
+class ProgramBlocks {
+public:
+    void* take() {
+        std::lock_guard lock(_mutex);
+        if (_free) {
+            return std::exchange(_free, _free->next);
+        }
+        if (_used == kPerSlab || _slabs.empty()) {
+            _slabs.push_back(std::make_unique<Block[]>(kPerSlab));
+            _used = 0;
+        }
+        return &_slabs.back()[_used++];
+    }
+    void give(void* block) {
+        std::lock_guard lock(_mutex);
+        _free = new (block) Block{_free};
+    }
+
+private:
+    union Block {
+        Block* next;
+        alignas(TweenProgram) unsigned char bytes[sizeof(TweenProgram)];
+    };
+    static constexpr size_t kPerSlab = 128;
+    std::mutex _mutex;
+    std::vector<std::unique_ptr<Block[]>> _slabs;
+    size_t _used = 0;
+    Block* _free = nullptr;
+};
+
+ProgramBlocks& programBlocks() {
+    static ProgramBlocks* blocks = new ProgramBlocks;  // outlives every action, even static ones
+    return *blocks;
 }
 
 }  // namespace
+
+void* TweenProgram::operator new(size_t) {
+    return programBlocks().take();
+}
+
+void TweenProgram::operator delete(void* block) {
+    programBlocks().give(block);
+}
 
 TweenRecord& TweenBuilder::add(TweenKind kind, double duration, Action* source) {
     TweenRecord& r = records.emplace_back();
@@ -47,7 +71,7 @@ TweenRecord& TweenBuilder::add(TweenKind kind, double duration, Action* source) 
     r.duration = duration;
     r.inverseDuration = duration > 0 ? 1 / duration : 0;
     if (kind >= TweenKind::Call) {
-        r.part = {source, 0, 0};
+        r.part = {source, 0};
     }
     r.end = uint32_t(records.size());
     return r;
@@ -55,7 +79,15 @@ TweenRecord& TweenBuilder::add(TweenKind kind, double duration, Action* source) 
 
 void TweenBuilder::addMember(FiniteTimeAction& member, double offset) {
     const size_t at = records.size();
-    if (!static_cast<Action&>(member).describe(*this)) {
+    Action& part = member;
+    if (part.describe(*this)) {
+        // A member runs inside its composite's records: its own (built when
+        // it was made) would only take room, unless it runs on its own now.
+        if (!part.getTarget()) {
+            part._program.reset();
+            part._flatTried = false;
+        }
+    } else {
         add(TweenKind::Other, member.getExactDuration(), &member);
     }
     records[at].offset = offset;
@@ -75,24 +107,80 @@ void TweenProgram::start(Node* target) {
     ++_run;
     _elapsed = 0;
     _done = false;
+    _steady = false;
     startAt(0);
 }
 
 void TweenProgram::stop() {
+    _steady = false;
     if (_target) {
         stopAt(0);
     }
     _target = nullptr;
 }
 
-void TweenProgram::step(float dt) {
+void TweenProgram::stepFully(float dt) {
+    _steady = false;
+    const uint32_t run = _run;
     TweenRecord& root = _records[0];
     if (root.kind == TweenKind::RepeatForever) {
-        stepForever(root, dt, _run);
-        return;
+        stepForever(dt, run);
+    } else {
+        stepFinite(_elapsed, _done, root.duration, dt,
+                   [this, run](double elapsed) { advance(0, elapsed, run); });
     }
-    const uint32_t run = _run;
-    stepFinite(_elapsed, _done, root.duration, dt, [this, run](double elapsed) { advance(0, elapsed, run); });
+    if (on(run) && !_done) {
+        findSteadyPath();
+    }
+}
+
+void TweenProgram::findSteadyPath() {
+    TweenRecord& root = _records[0];
+    const bool forever = root.kind == TweenKind::RepeatForever;
+    // The root's own test, as stepFinite and stepForever make it.
+    _steadyRootLimit = forever ? _records[1].duration : root.duration;
+    _steadyClampsRoot = forever;
+    if (forever && _steadyRootLimit <= kActionTimeEpsilon) {
+        return;  // a run of no time ends in every step
+    }
+    uint32_t i = forever ? 1 : 0;
+    size_t depth = 0;
+    for (;;) {
+        const TweenRecord& r = _records[i];
+        switch (r.kind) {
+            case TweenKind::Sequence:
+                if (r.cursor >= r.end || !r.memberStarted || depth == kSteadyDepth) {
+                    return;
+                }
+                i = r.cursor;
+                _steadyLevels[depth++] = {_records[i].offset, _records[i].duration};
+                break;
+            case TweenKind::Repeat: {
+                if (r.cursor >= r.part.times || depth == kSteadyDepth) {
+                    return;
+                }
+                const double one = _records[i + 1].duration;
+                _steadyLevels[depth++] = {one * r.cursor, one};
+                ++i;
+                break;
+            }
+            case TweenKind::MoveTo:
+            case TweenKind::MoveBy:
+            case TweenKind::ScaleTo:
+            case TweenKind::ScaleBy:
+            case TweenKind::RotateTo:
+            case TweenKind::RotateBy:
+            case TweenKind::FadeTo:
+            case TweenKind::TintTo:
+            case TweenKind::Delay:
+                _steadyLeaf = &_records[i];
+                _steadyDepth = uint8_t(depth);
+                _steady = true;
+                return;
+            default:
+                return;  // eases, spawns, instant actions and Other take the full walk
+        }
+    }
 }
 
 void TweenProgram::startAt(uint32_t i) {
@@ -108,13 +196,7 @@ void TweenProgram::startAt(uint32_t i) {
         case TweenKind::ScaleBy:
             r.tween.from = scaleOf(node);
             break;
-        case TweenKind::RotateTo: {
-            r.tween.from = node.getRotation3D();
-            const Vec3 to = rotationEnd(r);
-            r.tween.delta = Vec3(shortestTurn(to.x - r.tween.from.x), shortestTurn(to.y - r.tween.from.y),
-                                 shortestTurn(to.z - r.tween.from.z));
-            break;
-        }
+        case TweenKind::RotateTo:
         case TweenKind::RotateBy:
             r.tween.from = node.getRotation3D();
             break;
@@ -152,63 +234,12 @@ void TweenProgram::startAt(uint32_t i) {
             }
             break;
         case TweenKind::RepeatForever:
-            r.part.elapsed = 0;
             startAt(i + 1);
             break;
         case TweenKind::Ease:
             startAt(i + 1);
             break;
         case TweenKind::Delay:
-            break;
-    }
-}
-
-void TweenProgram::apply(TweenRecord& r, float t) {
-    Node& node = *_target;
-    const Vec3 param = r.tween.param, from = r.tween.from;
-    switch (r.kind) {
-        case TweenKind::MoveTo:
-            node.setPosition(t == 1.0f ? Vec2(param.x, param.y)
-                                       : Vec2(lerp(from.x, param.x, t), lerp(from.y, param.y, t)));
-            break;
-        case TweenKind::MoveBy:
-            node.setPosition(Vec2(from.x, from.y) + Vec2(param.x, param.y) * t);
-            break;
-        case TweenKind::ScaleTo:
-        case TweenKind::ScaleBy: {
-            const Vec3 to = r.kind == TweenKind::ScaleTo
-                                ? param
-                                : Vec3(from.x * param.x, from.y * param.y, from.z * param.z);
-            const bool end = t == 1.0f;
-            node.setScaleX(end ? to.x : lerp(from.x, to.x, t));
-            node.setScaleY(end ? to.y : lerp(from.y, to.y, t));
-            node.setScaleZ(end ? to.z : lerp(from.z, to.z, t));
-            break;
-        }
-        case TweenKind::RotateTo: {
-            const Vec3 turned = t == 1.0f ? rotationEnd(r) : from + r.tween.delta * t;
-            if (r.is3D) {
-                node.setRotation3D(turned);
-            } else {
-                node.setRotation(turned.z);
-            }
-            break;
-        }
-        case TweenKind::RotateBy:
-            if (r.is3D) {
-                node.setRotation3D(from + param * t);
-            } else {
-                node.setRotation(from.z + param.z * t);
-            }
-            break;
-        case TweenKind::FadeTo:
-            node.setOpacity(lerpByte(from.x, param.x, t));
-            break;
-        case TweenKind::TintTo:
-            node.setColor(Color3B{lerpByte(from.x, param.x, t), lerpByte(from.y, param.y, t),
-                                  lerpByte(from.z, param.z, t)});
-            break;
-        default:
             break;
     }
 }
@@ -328,13 +359,13 @@ void TweenProgram::advance(uint32_t i, double elapsed, uint32_t run) {
     }
 }
 
-void TweenProgram::stepForever(TweenRecord& root, float dt, uint32_t run) {
+void TweenProgram::stepForever(float dt, uint32_t run) {
     if (!on(run)) {
         return;
     }
     const uint32_t inner = 1;
     const double one = _records[inner].duration;
-    double& elapsed = root.part.elapsed;
+    double& elapsed = _elapsed;
     elapsed += double(dt);
     if (one <= kActionTimeEpsilon) {
         // A run takes no time: once per frame, not in an endless loop.
