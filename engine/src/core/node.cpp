@@ -26,13 +26,18 @@ bool drawsBefore(const Node* a, uint64_t arrivalA, const Node* b, uint64_t arriv
 
 }  // namespace
 
-Node::Node() : _orderOfArrival(nextArrival()), _stage(Stage::current()) {}
+Node::Node() : _orderOfArrival(nextArrival()), _stage(Stage::current()) {
+    if (_stage) {
+        ++_stage->_liveNodes;
+    }
+}
 
 Node::~Node() {
     for (RefPtr<Node>& child : _children) {
         child->_parent = nullptr;
     }
     if (_stage && Stage::isLive(_stage)) {
+        --_stage->_liveNodes;
         if (_actionCount > 0) {
             _stage->getActionManager().removeAllActionsFromTarget(this);
         }
