@@ -2,8 +2,10 @@
 // reveal (every cell a mine, so explosions keep going off while the grid
 // shakes), against a baseline that only transforms the same number of quads
 // into a vertex array; then the same frame rendered through SDL's software
-// and OpenGL renderers; and a zoomed-in board, whose cost must follow what
-// is visible rather than the board's size.
+// and OpenGL renderers, over the screen's sky and pattern and under the head
+// bar's image, as the game screen lays them out (the bars' buttons and labels
+// are left out: labels need the platform's text services); and a zoomed-in
+// board, whose cost must follow what is visible rather than the board's size.
 //
 // The atlases come from the build tree (res/ next to bench/); run the asset
 // generator first (the `assets` target). The OpenGL benchmark needs a display
@@ -31,11 +33,14 @@
 #include "engine/files.h"
 #include "engine/frame_cache.h"
 #include "engine/stage.h"
+#include "engine/texture_cache.h"
 #include "interleaved.h"
 #include "minefield/game_sheet.h"
 #include "minefield/game_zone.h"
 #include "quad_baselines.h"
+#include "screens/base/base_scene.h"
 #include "support/allocation_counter.h"
+#include "ui/images.h"
 
 namespace {
 
@@ -44,20 +49,28 @@ constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kCols = 30;
 constexpr int kRows = 30;
 
-// A play screen's zone (720 x 954 units above a 112-unit bottom bar) in a
-// 720 x 1280 stage, sounds off.
+// A play screen's zone (720 x 954 units above a 112-unit bottom bar) on a
+// screen with the game's backgrounds, in a 720 x 1280 stage, sounds off.
 class BoardScreen {
 public:
     BoardScreen() {
         Config::gameSaveData.effectsOn = 0;
-        stage.setSpriteSources({nullptr, [](const std::string& name) {
-                                    return engine::RefPtr<engine::SpriteFrame>(
-                                        engine::FrameCache::shared().getSpriteFrameByName(name));
-                                }});
+        stage.setSpriteSources(
+            {[](const std::string& file) { return engine::TextureCache::shared().addImage(file); },
+             [](const std::string& name) {
+                 return engine::RefPtr<engine::SpriteFrame>(
+                     engine::FrameCache::shared().getSpriteFrameByName(name));
+             }});
         scene = engine::Scene::create();
-        screen = engine::Node::create();
+        screen = BaseScene::create();
         scene->addChild(screen);
         makeZone();
+        if (engine::RefPtr<engine::Sprite> head =
+                createTiledSprite("local/kelv1_head_back0_0.png", {720, 114})) {
+            head->setPosition(360, 1180 - 57);
+            screen->addChild(head, 1);
+            screen->showBackgroundOnlyBelow(112);  // as the game screen does under its head bar
+        }
         stage.runWithScene(scene);
         stage.step(0);
     }
@@ -96,7 +109,7 @@ public:
 
     engine::Stage stage{engine::Size(720, 1280)};
     engine::RefPtr<engine::Scene> scene;
-    engine::RefPtr<engine::Node> screen;
+    engine::RefPtr<BaseScene> screen;
     engine::RefPtr<GameZone> zone;
     bool overAnimationEnded = false;
 };

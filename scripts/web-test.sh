@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Tests the browser build in Debian's Chromium, headless: builds the page
 # (scripts/web.sh build), takes the headless program's picture of the first
-# screen as the reference, serves the page on the loopback address, starts
-# the browser with its DevTools port and runs tests/web/ against it.
+# screen as the reference, serves the page on the loopback address twice (as
+# is, where it runs without threads, and cross-origin isolated, where it runs
+# the threaded program), starts the browser with its DevTools port and runs
+# tests/web/ against it.
 # Measurements (download size, times, frame cost) go to build/web/measures.json.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,10 +12,12 @@ scripts/web.sh build
 
 work=$(mktemp -d)
 server_pid=""
+isolated_pid=""
 browser_pid=""
 cleanup() {
-    [ -z "$browser_pid" ] || kill "$browser_pid" 2>/dev/null || true
-    [ -z "$server_pid" ] || kill "$server_pid" 2>/dev/null || true
+    for pid in "$browser_pid" "$server_pid" "$isolated_pid"; do
+        [ -z "$pid" ] || kill "$pid" 2>/dev/null || true
+    done
     wait 2>/dev/null || true
     rm -rf "$work"
 }
@@ -26,6 +30,8 @@ build/release/app/kelvara --headless --data-dir "$work/native-data" --lang en \
 
 python3 scripts/web/serve.py build/web/site 0 --quiet >"$work/server.log" 2>&1 &
 server_pid=$!
+python3 scripts/web/serve.py build/web/site 0 --quiet --isolated >"$work/isolated.log" 2>&1 &
+isolated_pid=$!
 
 browser=${KELVARA_CHROMIUM:-$(command -v chromium || command -v chromium-browser || true)}
 if [ -z "$browser" ]; then
@@ -54,12 +60,14 @@ wait_for() {
     exit 1
 }
 wait_for "the page server" 'grep -q "^serving" "$work/server.log"'
+wait_for "the isolated page server" 'grep -q "^serving" "$work/isolated.log"'
 wait_for "the browser" '[ -s "$work/profile/DevToolsActivePort" ]'
-port=$(sed -n 's|.*http://127.0.0.1:\([0-9]*\)/.*|\1|p' "$work/server.log")
+served_at() { sed -n 's|.*\(http://127.0.0.1:[0-9]*/\).*|\1|p' "$1"; }
 
 measures=build/web/measures.json
+rm -f "$measures"
 KELVARA_DEBUG_PORT=$(head -1 "$work/profile/DevToolsActivePort") \
-    KELVARA_PAGE_URL="http://127.0.0.1:$port/" \
+    KELVARA_PAGE_URL="$(served_at "$work/server.log")" KELVARA_ISOLATED_URL="$(served_at "$work/isolated.log")" \
     KELVARA_REFERENCE="$reference" KELVARA_MEASURES="$measures" \
     node --experimental-websocket --no-warnings --test --test-concurrency=1 tests/web/
 python3 - "$measures" build/web/site <<'PY'
@@ -67,7 +75,8 @@ import gzip, json, pathlib, sys
 measures = pathlib.Path(sys.argv[1])
 site = pathlib.Path(sys.argv[2])
 data = json.loads(measures.read_text())
-for name in ("index.wasm", "index.data", "index.js", "index.html"):
+for name in ("index.wasm", "index.data", "index.js", "index.html",
+             "index-mt.wasm", "index-mt.data", "index-mt.js", "index-mt.worker.js"):
     raw = (site / name).read_bytes()
     data[f"{name} bytes"] = len(raw)
     data[f"{name} gzip bytes"] = len(gzip.compress(raw, 9))

@@ -6,6 +6,7 @@
 
 #include <emscripten.h>
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -15,6 +16,7 @@
 #include "backends/web_front_end.h"
 #include "backends/web_platform.h"
 #include "engine/application.h"
+#include "engine/detached.h"
 #include "engine/settings_store.h"
 #include "engine/stage.h"
 #include "game_screen/play_option.h"
@@ -33,6 +35,10 @@ struct WebGame {
 };
 
 WebGame* gGame = nullptr;
+
+// How long a page being hidden waits for its saves; the browser may stop
+// the page soon after.
+constexpr std::chrono::milliseconds kHiddenPageSaveWait{1000};
 
 void endGame() {
     gGame->ended = true;
@@ -69,11 +75,17 @@ void frameCallback(void*) {
 extern "C" {
 
 // The page was hidden (1) or shown (0). The frame runs at once: a hidden page
-// gets no more animation frames, and the records must be saved now.
+// gets no more animation frames, and the records must be saved now. The
+// saves that frame starts are waited for, so that the page writes them to the
+// browser's storage when this returns; with threads, the worker threads
+// waiting for more work end too.
 EMSCRIPTEN_KEEPALIVE void kelvara_page_visibility(int hidden) {
     if (gGame != nullptr) {
         gGame->frontEnd.pageVisibility(hidden != 0);
         runOneFrame();
+        if (hidden != 0) {
+            engine::waitForDetached(kHiddenPageSaveWait);
+        }
     }
 }
 

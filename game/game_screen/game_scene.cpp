@@ -172,6 +172,7 @@ void GameScene::createHead() {
             createTiledSprite("local/kelv1_head_back0_0.png", engine::Size(w, kHeadHeight))) {
         back->setPosition(w / 2, kHeadHeight / 2);
         _head->addChild(back);
+        _headIsOpaque = true;  // an opaque image over the whole bar
     }
 
     engine::RefPtr<engine::Button> back =
@@ -282,6 +283,11 @@ void GameScene::createGameZone() {
     zone->setPosition(0, kBottomHeight);
     _zone = zone.get();
     addChild(zone, kZoneZOrder);
+    if (_headIsOpaque) {
+        // The zone's solid background and the head bar above it hide the
+        // screen's backgrounds from the bottom bar up.
+        showBackgroundOnlyBelow(kBottomHeight);
+    }
 
     _zone->onMineCountChange = [this](int n) { _lblMine->setString(std::to_string(n)); };
     _zone->onCellPress = [this] { _emojiHead->setMode(EmojiHead::SURPRISED); };

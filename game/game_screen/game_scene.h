@@ -85,6 +85,7 @@ private:
 
     GameZone* _zone = nullptr;
     engine::Panel* _head = nullptr;
+    bool _headIsOpaque = false;
     engine::Panel* _bottom = nullptr;
     engine::Button* _returnBtn = nullptr;
     engine::Button* _restartBtn = nullptr;

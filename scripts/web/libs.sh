@@ -1,7 +1,12 @@
 #!/usr/bin/env bash
 # Builds the static WebAssembly libraries the browser build links (zlib,
 # libpng, FreeType, SDL2, SDL2_image, SDL2_ttf, SDL2_mixer, SQLite) from
-# Debian's source packages, with Debian's emscripten.
+# Debian's source packages, with Debian's emscripten, for both variants of the
+# page: without threads, and with threads (-pthread) for a page served
+# cross-origin isolated. Only SDL2 and SQLite differ between the two: they
+# are built twice from the one unpacked source. The others use neither
+# atomics nor thread-local data, so the same objects link into both (the
+# linker refuses shared memory for an object that would need them).
 #
 # Each library is installed into its own prefix named after its source version,
 # <tree>/libs/<package>-<version>, and marked done there; a prefix already done
@@ -88,6 +93,9 @@ prefix_path() {
     echo "${prefixes[*]}"
 }
 
+# The compiler flags of the variant being built: -pthread for the threaded one.
+variant_flags=""
+
 # cmake_build SOURCE PREFIX [CMAKE OPTIONS...]
 cmake_build() {
     local source=$1 prefix=$2
@@ -96,6 +104,7 @@ cmake_build() {
     rm -rf "$build"
     emcmake cmake -S "$source" -B "$build" -G Ninja -Wno-dev \
         -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+        -DCMAKE_C_FLAGS="$variant_flags" -DCMAKE_EXE_LINKER_FLAGS="$variant_flags" \
         -DCMAKE_PREFIX_PATH="$(prefix_path)" -DCMAKE_FIND_ROOT_PATH="$(prefix_path)" \
         -DBUILD_SHARED_LIBS=OFF "$@" >"$build.log" 2>&1 &&
         cmake --build "$build" -j "$jobs" >>"$build.log" 2>&1 &&
@@ -139,8 +148,9 @@ PC
 }
 
 # SQLite's single-file amalgamation is generated from its sources by a native
-# build (which needs tclsh), then compiled once with emcc. The game keeps one
-# connection on the main thread: no thread support needed.
+# build (which needs tclsh), then compiled with emcc. Without threads the
+# store's connections are only used on the main thread, so SQLite's locking
+# is left out; with threads, records are saved from worker threads.
 build_sqlite() {
     local source=$1 prefix=$2
     local build=$prefix.build
@@ -148,17 +158,28 @@ build_sqlite() {
     mkdir -p "$build" "$prefix/lib/pkgconfig" "$prefix/include"
     (cd "$build" && "$source/configure" --disable-tcl >/dev/null && make -j "$jobs" sqlite3.c >/dev/null) ||
         { echo "generating SQLite's amalgamation failed" >&2; exit 1; }
-    emcc -O2 -c "$build/sqlite3.c" -o "$build/sqlite3.o" \
-        -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_DEFAULT_MEMSTATUS=0
+    local threadsafe=0
+    [ -z "$variant_flags" ] || threadsafe=1
+    # shellcheck disable=SC2086 # the variant's flags are words
+    emcc -O2 $variant_flags -c "$build/sqlite3.c" -o "$build/sqlite3.o" \
+        -DSQLITE_THREADSAFE=$threadsafe -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_DEFAULT_MEMSTATUS=0
     emar rcs "$prefix/lib/libsqlite3.a" "$build/sqlite3.o"
     cp "$build/sqlite3.h" "$prefix/include/"
     write_pc "$prefix" sqlite3 "$(cat "$source/VERSION")" -lsqlite3
     rm -rf "$build"
 }
 
-# library PACKAGE BUILDER [OPTIONS...]: fetched and built unless its prefix
-# for the current source version is already done.
+# library [--threads] PACKAGE BUILDER [OPTIONS...]: fetched and built unless
+# its prefix for the current source version is already done. --threads builds
+# the threaded variant, in a prefix of its own (the source is shared).
 library() {
+    local suffix=""
+    variant_flags=""
+    if [ "$1" = --threads ]; then
+        suffix=-threads
+        variant_flags=-pthread
+        shift
+    fi
     local pkg=$1 builder=$2
     shift 2
     local version
@@ -167,9 +188,9 @@ library() {
         echo "apt knows no source package $pkg" >&2
         exit 1
     fi
-    local prefix=$libs_dir/$pkg-${version//[:~]/_}
+    local prefix=$libs_dir/$pkg-${version//[:~]/_}$suffix
     if [ ! -f "$prefix/.done" ]; then
-        echo "web libraries: building $pkg $version" >&2
+        echo "web libraries: building $pkg $version${suffix:+ (threads)}" >&2
         local source
         source=$(fetch_source "$pkg" "$version")
         rm -rf "$prefix"
@@ -179,14 +200,17 @@ library() {
     prefixes+=("$prefix")
 }
 
+sdl2_options=(-DSDL_STATIC=ON -DSDL_SHARED=OFF -DSDL_TEST=OFF -DSDL_TESTS=OFF
+    -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF
+    -DSDL_POWER=OFF -DSDL_VIRTUAL_JOYSTICK=OFF)
+
 library zlib build_zlib
 library libpng1.6 cmake_build -DPNG_SHARED=OFF -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF \
     -DPNG_HARDWARE_OPTIMIZATIONS=OFF -DSKIP_INSTALL_PROGRAMS=ON
 library freetype cmake_build -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON \
     -DFT_DISABLE_BROTLI=ON -DFT_REQUIRE_ZLIB=ON
-library libsdl2 cmake_build -DSDL_STATIC=ON -DSDL_SHARED=OFF -DSDL_TEST=OFF -DSDL_TESTS=OFF \
-    -DSDL_THREADS=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF \
-    -DSDL_POWER=OFF -DSDL_VIRTUAL_JOYSTICK=OFF
+library libsdl2 cmake_build "${sdl2_options[@]}" -DSDL_THREADS=OFF
+sdl2_single=${prefixes[-1]}
 library libsdl2-image cmake_build -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_DEPS_SHARED=OFF \
     -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_JPG=OFF -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_AVIF=OFF \
     -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_BACKEND_STB=OFF
@@ -195,11 +219,28 @@ library libsdl2-mixer cmake_build -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=O
     -DSDL2MIXER_MP3=ON -DSDL2MIXER_MP3_DRMP3=ON -DSDL2MIXER_MP3_MPG123=OFF -DSDL2MIXER_OPUS=OFF \
     -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_WAVPACK=OFF
 library sqlite3 build_sqlite
+single=("${prefixes[@]}")
 
-# What the project's configure step reads: the pkg-config folders of every
-# prefix, and the prefixes themselves for find_package.
-{
-    printf 'KELVARA_WEB_PKG_CONFIG_LIBDIR=%q\n' "$(IFS=:; printf '%s' "${prefixes[*]/%//lib/pkgconfig}")"
-    printf 'KELVARA_WEB_PREFIX_PATH=%q\n' "$(prefix_path)"
-} >"$libs_dir/current.env"
-echo "web libraries ready: ${prefixes[*]##*/}" >&2
+# The threaded variant: the shared libraries, SDL2 and SQLite built with threads.
+prefixes=()
+for prefix in "${single[@]}"; do
+    case $prefix in
+        "$sdl2_single" | "$libs_dir"/sqlite3-*) ;;
+        *) prefixes+=("$prefix") ;;
+    esac
+done
+library --threads libsdl2 cmake_build "${sdl2_options[@]}" -DSDL_THREADS=ON
+library --threads sqlite3 build_sqlite
+threads=("${prefixes[@]}")
+
+# What the project's configure step reads, per variant: the pkg-config
+# folders of every prefix, and the prefixes themselves for find_package.
+write_env() {
+    local IFS=:
+    printf 'KELVARA_WEB_PKG_CONFIG_LIBDIR=%q\n' "${*/%//lib/pkgconfig}"
+    IFS=';'
+    printf 'KELVARA_WEB_PREFIX_PATH=%q\n' "$*"
+}
+write_env "${single[@]}" >"$libs_dir/current.env"
+write_env "${threads[@]}" >"$libs_dir/current-threads.env"
+echo "web libraries ready: ${single[*]##*/}; with threads: ${threads[*]##*/}" >&2

@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <random>
 #include <string>
 
@@ -30,6 +29,7 @@
 #include "screen_player.h"
 #include "screens/app_delegate.h"
 #include "support/dialog_fixture.h"
+#include "support/process_memory.h"
 
 namespace {
 
@@ -129,19 +129,6 @@ protected:
         return dynamic_cast<GameScene*>(scene->getChildren().front().get());
     }
 
-    // Every mine-free cell open: the board, not the player, says so.
-    static bool boardWon(GameScene* game) {
-        const GameSheet* sheet = game->getZone()->getSheet();
-        for (int y = 0; y < sheet->getRows(); ++y) {
-            for (int x = 0; x < sheet->getCols(); ++x) {
-                if (!sheet->getData().isMine(x, y) && sheet->getBoard().state(x, y) != CellState::OPEN) {
-                    return false;
-                }
-            }
-        }
-        return true;
-    }
-
     static int litStars(WinMsgBox* box) {
         int lit = 0;
         for (int i = 1; i <= 3; ++i) {
@@ -200,7 +187,7 @@ protected:
             ADD_FAILURE() << "no result dialog";
             return false;
         }
-        const bool win = boardWon(game);
+        const bool win = player::boardWon(*game->getZone()->getSheet());
         const GameSaveData& after = Config::gameSaveData;
         for (int d = 0; d < 3; ++d) {
             const bool played = d == difficulty;
@@ -229,18 +216,6 @@ protected:
         ASSERT_TRUE(running && !running->getChildren().empty() &&
                     !dynamic_cast<GameScene*>(running->getChildren().front().get()))
             << "still on the game screen";
-    }
-
-    // A "Vm...:" line of /proc/self/status, in kB.
-    static long memoryKb(const char* field) {
-        std::ifstream status("/proc/self/status");
-        std::string line;
-        while (std::getline(status, line)) {
-            if (line.rfind(field, 0) == 0) {
-                return std::atol(line.c_str() + std::strlen(field));
-            }
-        }
-        return -1;
     }
 
     static constexpr const char* kNames[] = {"easy", "medium", "hard"};
@@ -307,7 +282,7 @@ TEST_F(PlayerGames, Soak) {
             const double seconds =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             std::printf("soak: %d games, %.1f games/s, rss %ld kB, peak rss %ld kB\n", g + 1,
-                        (g + 1) / seconds, memoryKb("VmRSS:"), memoryKb("VmHWM:"));
+                        (g + 1) / seconds, processMemoryKb("VmRSS:"), processMemoryKb("VmHWM:"));
             std::fflush(stdout);
         }
     }
@@ -337,7 +312,7 @@ TEST_F(PlayerGames, ChallengeLevelsFromTheFirstKeepTheRecordingRules) {
             const uint32_t unlockedBefore = Config::levelUnlocked.get();
             WinMsgBox* result = player.play(game, guesses, attempt > 0);
             ASSERT_NE(result, nullptr) << "no result dialog";
-            const bool win = boardWon(game);
+            const bool win = player::boardWon(*game->getZone()->getSheet());
             const uint32_t unlocked = Config::levelUnlocked.get();
             EXPECT_GE(unlocked, unlockedBefore);
             EXPECT_LE(unlocked, 999u);

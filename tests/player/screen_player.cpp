@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -44,6 +45,17 @@ int shownNumber(GameCell* cell) {
 }
 
 }  // namespace
+
+bool boardWon(const GameSheet& sheet) {
+    for (int y = 0; y < sheet.getRows(); ++y) {
+        for (int x = 0; x < sheet.getCols(); ++x) {
+            if (!sheet.getData().isMine(x, y) && sheet.getBoard().state(x, y) != CellState::OPEN) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
 
 engine::Vec2 centreOf(const engine::Node* node) {
     const engine::Size size = node->getContentSize();
@@ -128,17 +140,13 @@ void ScreenPlayer::act(GameScene* scene, const Move& move) {
     _h.advance(kTapSettle);
 }
 
-WinMsgBox* ScreenPlayer::play(GameScene* scene, int& guesses, bool anyOpening) {
-    fitBoard(scene);
+void ScreenPlayer::playTurns(GameScene* scene, int turns, int& guesses, bool anyOpening) {
     GameSheet* sheet = scene->getZone()->getSheet();
     const engine::Vec2 low = scene->getZone()->convertToWorldSpace(engine::Vec2());
     const engine::Rect frame(low.x, low.y, scene->getZone()->getContentSize().width,
                              scene->getZone()->getContentSize().height);
-    // A board's worth of moves and then some: a player that stops making
-    // progress is a fault, not a slow game.
-    const int limit = 4 * sheet->getCols() * sheet->getRows() + 20;
     bool opening = true;
-    for (int turn = 0; turn < limit && !sheet->isGameOver(); ++turn) {
+    for (int turn = 0; turn < turns && !sheet->isGameOver(); ++turn) {
         View view = see(scene);
         std::vector<Move> moves = deduce(view);
         if (moves.empty()) {
@@ -148,6 +156,11 @@ WinMsgBox* ScreenPlayer::play(GameScene* scene, int& guesses, bool anyOpening) {
             }
             view = see(scene);
             moves = deduce(view);
+            const bool anyClosed = std::any_of(view.cells.begin(), view.cells.end(),
+                                               [](const SeenCell& c) { return c.kind == SeenCell::CLOSED; });
+            if (moves.empty() && !anyClosed) {
+                break;  // every cell flagged or open, with flags not all right: someone else's
+            }
             if (moves.empty()) {
                 Move guess = safestGuess(view, _random);
                 if (opening && anyOpening) {
@@ -168,6 +181,15 @@ WinMsgBox* ScreenPlayer::play(GameScene* scene, int& guesses, bool anyOpening) {
             opening = false;
         }
     }
+}
+
+WinMsgBox* ScreenPlayer::play(GameScene* scene, int& guesses, bool anyOpening) {
+    fitBoard(scene);
+    GameSheet* sheet = scene->getZone()->getSheet();
+    // A board's worth of moves and then some: a player that stops making
+    // progress is a fault, not a slow game.
+    const int limit = 4 * sheet->getCols() * sheet->getRows() + 20;
+    playTurns(scene, limit, guesses, anyOpening);
     EXPECT_TRUE(sheet->isGameOver()) << "the game did not end after " << limit << " turns";
     // The end animation, then the result dialog.
     for (int i = 0; i < 80; ++i) {

@@ -14,6 +14,7 @@
 #include "minefield/board/game_result.h"
 
 class GameScene;
+class GameSheet;
 class WinMsgBox;
 
 namespace player {
@@ -28,6 +29,14 @@ public:
     // trying a fixed board again starts somewhere else.
     WinMsgBox* play(GameScene* scene, int& guesses, bool anyOpening = false);
 
+    // Up to `turns` turns of the game on `scene` as play makes them (a turn:
+    // every move that follows for certain, or one guess), ending early when
+    // the game is over, or when no closed cell is left to guess (flags set
+    // wrongly by someone else). The board must fit its zone (fitBoard).
+    void playTurns(GameScene* scene, int turns, int& guesses, bool anyOpening = false);
+    // Pinches the board out until all of it shows.
+    void fitBoard(GameScene* scene);
+
     // What the screen shows of the board.
     View see(GameScene* scene) const;
 
@@ -35,7 +44,6 @@ public:
     void tapNode(const engine::Node* node, double settle);
 
 private:
-    void fitBoard(GameScene* scene);
     void act(GameScene* scene, const Move& move);
     void flag(GameScene* scene, engine::Vec2 at);
     // Frames until the flood and the flags in flight have settled.
@@ -47,5 +55,8 @@ private:
 
 // The world point of a node's centre.
 engine::Vec2 centreOf(const engine::Node* node);
+
+// Every mine-free cell open: the board, not the player, says so.
+bool boardWon(const GameSheet& sheet);
 
 }  // namespace player

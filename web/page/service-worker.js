@@ -1,12 +1,17 @@
 // Keeps the page, its code and its data package for offline starts. Network
 // first: a page online always gets the current build, and every answer
-// refreshes the copy kept; offline, the kept copy answers.
+// refreshes the copy kept; offline, the kept copy answers. The page names the
+// program it runs ("?program=index" or "index-mt", the threaded one): only
+// that one's files are fetched ahead.
 const CACHE = 'kelvara';
+const program = new URL(self.location).searchParams.get('program') === 'index-mt' ? 'index-mt' : 'index';
+const programFiles = program === 'index-mt'
+  ? ['index-mt.js', 'index-mt.wasm', 'index-mt.worker.js', 'index-mt.data']
+  : ['index.js', 'index.wasm', 'index.data'];
 
 self.addEventListener('install', (event) => {
   event.waitUntil(
-    caches.open(CACHE).then((cache) =>
-      cache.addAll(['./', 'index.html', 'index.js', 'index.wasm', 'index.data', 'host.js'])),
+    caches.open(CACHE).then((cache) => cache.addAll(['./', 'index.html', 'host.js', ...programFiles])),
   );
   self.skipWaiting();
 });

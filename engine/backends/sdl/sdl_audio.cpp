@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "engine/log.h"
@@ -13,17 +14,6 @@
 namespace engine {
 
 std::atomic<SdlAudio*> SdlAudio::_active{nullptr};
-
-namespace {
-// Audio subsystem starts that a failed open left running (main thread only).
-int gSubsystemsLeftUp = 0;
-}  // namespace
-
-void SdlAudio::quitSubsystemsLeftByFailedOpens() {
-    for (; gSubsystemsLeftUp > 0; --gSubsystemsLeftUp) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    }
-}
 
 namespace {
 
@@ -38,6 +28,48 @@ struct SdlThreadStateRelease {
 void releaseSdlStateWhenThreadEnds() {
     static thread_local SdlThreadStateRelease release;
     (void)release;
+}
+
+// What failed opens left of SDL's audio subsystem. Its driver is stopped at
+// once on a thread of its own: stopping it waits up to 100 ms for SDL's
+// device-watching thread, which neither the game's start nor its end should
+// wait for. The subsystem's start count (which also holds SDL's event
+// system) is given back later by quitSubsystemsLeftByFailedOpens, once that
+// thread is done; the driver being gone by then, that is quick.
+struct FailedOpens {
+    std::mutex mutex;
+    int subsystemsLeftUp = 0;
+    std::thread driverStop;
+    // A program that never called quitSubsystemsLeftByFailedOpens still
+    // waits for the thread before it ends.
+    ~FailedOpens() {
+        if (driverStop.joinable()) {
+            driverStop.join();
+        }
+    }
+};
+
+FailedOpens& failedOpens() {
+    static FailedOpens left;
+    return left;
+}
+
+void leaveSubsystemAfterFailedOpen() {
+#ifdef __EMSCRIPTEN__
+    // The browser's driver watches no devices, and its audio belongs to the
+    // page's main thread: it stops here at once.
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+#else
+    FailedOpens& left = failedOpens();
+    std::lock_guard lock(left.mutex);
+    ++left.subsystemsLeftUp;
+    if (!left.driverStop.joinable()) {
+        left.driverStop = std::thread([] {
+            releaseSdlStateWhenThreadEnds();
+            SDL_AudioQuit();
+        });
+    }
+#endif
 }
 
 constexpr int kRate = 44100;
@@ -80,6 +112,17 @@ Mix_Chunk* resampled(const Mix_Chunk* source, float pitch) {
 
 }  // namespace
 
+void SdlAudio::quitSubsystemsLeftByFailedOpens() {
+    FailedOpens& left = failedOpens();
+    std::lock_guard lock(left.mutex);
+    if (left.driverStop.joinable()) {
+        left.driverStop.join();
+    }
+    for (; left.subsystemsLeftUp > 0; --left.subsystemsLeftUp) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+}
+
 std::shared_ptr<SdlAudio> SdlAudio::create() {
     auto audio = std::make_shared<SdlAudio>();
     if (!audio->open()) {
@@ -100,6 +143,9 @@ bool SdlAudio::open() {
         log("no sound: another SDL_mixer backend has the audio device");
         return false;
     }
+    // A driver an earlier failed open left stopping must be gone before SDL
+    // starts one afresh.
+    quitSubsystemsLeftByFailedOpens();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         logf("no sound: the audio system cannot start (%s)", SDL_GetError());
         return false;
@@ -110,7 +156,7 @@ bool SdlAudio::open() {
     if (Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, kOutputChannels, 1024, nullptr, 0) != 0) {
         logf("no sound: the audio device cannot be opened (%s)", Mix_GetError());
         Mix_Quit();
-        ++gSubsystemsLeftUp;  // quit at the program's end, not on the way to its first frame
+        leaveSubsystemAfterFailedOpen();
         return false;
     }
     Mix_AllocateChannels(kChannels);

@@ -2,7 +2,10 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <span>
+#include <vector>
 
 #include "engine/draw_list.h"
 #include "engine/log.h"
@@ -35,10 +38,66 @@ struct CachedTexture {
     }
 };
 
+// Colour only and opaque in every vertex: blending it would only copy its
+// colour, at the cost of reading every pixel it covers.
+bool opaqueUntextured(std::span<const Vertex> vertices, const DrawBatch& batch) {
+    if (batch.texture != nullptr) {
+        return false;
+    }
+    for (int i = batch.firstVertex; i < batch.firstVertex + batch.vertexCount; ++i) {
+        if (vertices[size_t(i)].a != 255) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The batch's triangles as rectangles of one colour, when they are all quads
+// as the draw list writes them (corners in turn, split along their first
+// diagonal) with level and upright sides, and every vertex has the colour of
+// the first. Each rectangle runs from its top-left corner to its
+// bottom-right one, as SDL's own reading of such a quad does.
+bool asRectangles(std::span<const Vertex> vertices, std::span<const int> indices, const DrawBatch& batch,
+                  std::vector<SDL_FRect>& rects) {
+    rects.clear();
+    if (batch.indexCount % 6 != 0) {
+        return false;
+    }
+    const Vertex& first = vertices[size_t(batch.firstVertex)];
+    for (int i = batch.firstVertex; i < batch.firstVertex + batch.vertexCount; ++i) {
+        const Vertex& v = vertices[size_t(i)];
+        if (v.r != first.r || v.g != first.g || v.b != first.b) {
+            return false;
+        }
+    }
+    for (int i = batch.firstIndex; i < batch.firstIndex + batch.indexCount; i += 6) {
+        const int* q = &indices[size_t(i)];
+        const int base = q[0];
+        if (q[1] != base + 1 || q[2] != base + 2 || q[3] != base || q[4] != base + 2 || q[5] != base + 3) {
+            return false;
+        }
+        const Vertex* v = &vertices[size_t(base)];
+        const bool level = v[0].y == v[1].y && v[2].y == v[3].y && v[0].x == v[3].x && v[1].x == v[2].x;
+        const bool upright = v[0].x == v[1].x && v[2].x == v[3].x && v[0].y == v[3].y && v[1].y == v[2].y;
+        if (!level && !upright) {
+            return false;
+        }
+        const float minX = std::min(v[0].x, v[2].x), maxX = std::max(v[0].x, v[2].x);
+        const float minY = std::min(v[0].y, v[2].y), maxY = std::max(v[0].y, v[2].y);
+        if (minX != maxX && minY != maxY) {
+            rects.push_back({minX, minY, maxX - minX, maxY - minY});
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 SdlDrawListRenderer::SdlDrawListRenderer(SDL_Renderer* renderer)
-    : _renderer(renderer), _lifeToken(std::make_shared<int>(0)) {}
+    : _renderer(renderer), _lifeToken(std::make_shared<int>(0)) {
+    SDL_RendererInfo info;
+    _software = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
 
 SdlDrawListRenderer::~SdlDrawListRenderer() = default;
 
@@ -90,6 +149,31 @@ void SdlDrawListRenderer::drawBackdrop(const Texture& texture) {
     SDL_RenderSetViewport(_renderer, &viewport);
 }
 
+bool SdlDrawListRenderer::drawBatch(const DrawList& frame, const DrawBatch& batch, SDL_Texture* texture) {
+    const auto* vertices = reinterpret_cast<const SDL_Vertex*>(frame.vertices().data());
+    const int vertexCount = static_cast<int>(frame.vertices().size());
+    const int* indices = frame.indices().data() + batch.firstIndex;
+    if (!opaqueUntextured(frame.vertices(), batch)) {
+        // Indices in a batch are absolute positions in the vertex array.
+        return SDL_RenderGeometry(_renderer, texture, vertices, vertexCount, indices, batch.indexCount) == 0;
+    }
+    // Opaque colour is written, not blended: the same pixels for less work.
+    // The software renderer fills rectangles given as triangles blending
+    // whatever the draw mode, so it is handed them as rectangles.
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+    bool drawn = false;
+    if (_software && asRectangles(frame.vertices(), frame.indices(), batch, _rects)) {
+        const SDL_Color colour = vertices[batch.firstVertex].color;
+        SDL_SetRenderDrawColor(_renderer, colour.r, colour.g, colour.b, 255);
+        drawn = _rects.empty() ||
+                SDL_RenderFillRectsF(_renderer, _rects.data(), static_cast<int>(_rects.size())) == 0;
+    } else {
+        drawn = SDL_RenderGeometry(_renderer, nullptr, vertices, vertexCount, indices, batch.indexCount) == 0;
+    }
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+    return drawn;
+}
+
 int SdlDrawListRenderer::render(const DrawList& frame, unsigned char clearR, unsigned char clearG,
                                 unsigned char clearB) {
     SDL_RenderSetClipRect(_renderer, nullptr);
@@ -103,8 +187,6 @@ int SdlDrawListRenderer::render(const DrawList& frame, unsigned char clearR, uns
     // their texture's: both straight alpha.
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
 
-    const auto* vertices = reinterpret_cast<const SDL_Vertex*>(frame.vertices().data());
-    const int* indices = frame.indices().data();
     int calls = 0;
     bool clipOn = false;
     ClipRect currentClip;
@@ -135,9 +217,7 @@ int SdlDrawListRenderer::render(const DrawList& frame, unsigned char clearR, uns
             SDL_SetTextureScaleMode(
                 texture, batch.filter == TextureFilter::Linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
         }
-        // Indices in a batch are absolute positions in the vertex array.
-        if (SDL_RenderGeometry(_renderer, texture, vertices, static_cast<int>(frame.vertices().size()),
-                               indices + batch.firstIndex, batch.indexCount) != 0) {
+        if (!drawBatch(frame, batch, texture)) {
             logf("drawing failed: %s", SDL_GetError());
             return calls;
         }

@@ -14,10 +14,11 @@ namespace {
 
 // After a commit has returned, the page copies the file system's changes to
 // the browser's storage (kelvaraPersist coalesces a burst of commits into
-// one save and reports a full or blocked storage on the page).
+// one save and reports a full or blocked storage on the page). With threads
+// the commit may come from a worker: the page's code runs on the main thread.
 int persistAfterCommit(void*) {
     // clang-format off
-    EM_ASM({
+    MAIN_THREAD_ASYNC_EM_ASM({
         setTimeout(function() { if (Module.kelvaraPersist) Module.kelvaraPersist(); }, 0);
     });
     // clang-format on
@@ -32,7 +33,14 @@ int watchCommits(sqlite3* db, const char**, const sqlite3_api_routines*) {
 }  // namespace
 
 bool installWebPlatform() {
+#ifdef __EMSCRIPTEN_PTHREADS__
+    // The page is cross-origin isolated and runs the threaded build: detached
+    // work and the texture loader run on worker threads, as on the desktop.
+    log("web: threaded build: saves, sounds and texture decoding run on worker threads");
+#else
     setDetachedMode(DetachedMode::EndOfFrame);
+    log("web: build without threads: saves, sounds and texture decoding run at the end of each frame");
+#endif
     // Every connection opened from now on (the settings store's) persists
     // what it commits.
     sqlite3_auto_extension(reinterpret_cast<void (*)()>(watchCommits));

@@ -22,10 +22,20 @@
 //  - An action object runs on one node at a time. Once it has ended or been
 //    stopped it may run again, on any node, and starts afresh.
 //
+// Stepping: an action made of the engine's own parts (every class below but
+// Animate) runs as flat tween records, the whole tree in one array stepped
+// without a virtual call per level; its parts are descriptions only (their
+// getTarget() stays null) and may be shared between actions. A composite
+// builds its records when made, so running a prepared action allocates
+// nothing; a simple action builds them on its first run. Animate and
+// actions of the game's own step themselves through the virtual interface,
+// alone or inside a composite.
+//
 // Main thread only.
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "engine/animation.h"
@@ -36,11 +46,15 @@ namespace engine {
 
 class Node;
 class Sprite;
+class TweenBuilder;
+class TweenProgram;
 
 inline constexpr double kActionTimeEpsilon = 1e-5;
 
 class Action : public Ref {
 public:
+    Action();
+    ~Action() override;
     // Binds the action to its node and captures the start state.
     virtual void startWithTarget(Node* target);
     // Advances by one frame of `dt` seconds.
@@ -55,13 +69,25 @@ public:
     int getTag() const { return _tag; }
 
 protected:
+    // The flat form (tween records) of an action made of the engine's parts,
+    // built on first use and kept for later runs; null for the others.
+    TweenProgram* flat();
+    // The flat form if it was built (no build on the way).
+    TweenProgram* builtFlat() const { return _program.get(); }
+
     Node* _target = nullptr;
     int _tag = -1;
 
 private:
+    friend class ActionManager;
+    friend class TweenBuilder;
+    // The engine's parts add their records to `program` and say true.
+    virtual bool describe(TweenBuilder& program);
+
+    std::unique_ptr<TweenProgram> _program;
+    bool _flatTried = false;
     // The action manager's bookkeeping while the action runs: its place in
     // the manager's list and its neighbours among its node's actions.
-    friend class ActionManager;
     size_t _slot = 0;
     Action* _previousOnTarget = nullptr;
     Action* _nextOnTarget = nullptr;
@@ -75,22 +101,26 @@ public:
     double getExactDuration() const { return _duration; }
 
     // Puts the action at `elapsed` seconds after its start. Composite actions
-    // pass time to their parts; simple ones call update(elapsed / duration).
-    // Eases may pass values beyond the duration (overshoot) and the simple
-    // actions extrapolate.
+    // pass time to their parts; simple ones apply elapsed / duration (an
+    // action that steps itself gets update(elapsed / duration)). Eases may
+    // pass values beyond the duration (overshoot) and the simple actions
+    // extrapolate.
     virtual void advanceTo(double elapsed);
-    // Applies the state at `progress` (0 = start, 1 = end) for simple actions.
+    // For actions that step themselves: applies the state at `progress`
+    // (0 = start, 1 = end).
     virtual void update(float progress);
 
     void startWithTarget(Node* target) override;
     void step(float dt) override;
-    bool isDone() const override { return _done; }
+    bool isDone() const override;
+    void stop() override;
 
 protected:
     explicit FiniteTimeAction(double duration)
         : _duration(duration > 0 ? duration : 0), _inverseDuration(_duration > 0 ? 1 / _duration : 0) {}
     double _duration;
     double _inverseDuration;  // multiplying is cheaper than dividing every frame
+    // The step of an action that steps itself (a flat one keeps its own).
     double _elapsed = 0;
     bool _done = false;
 };
@@ -103,22 +133,20 @@ public:
         return makeRef<MoveTo>(duration, position);
     }
     MoveTo(float duration, Vec2 position) : FiniteTimeAction(duration), _end(position) {}
-    void startWithTarget(Node* target) override;
-    void update(float progress) override;
 
 private:
-    Vec2 _start, _end;
+    bool describe(TweenBuilder& program) override;
+    Vec2 _end;
 };
 
 class MoveBy : public FiniteTimeAction {
 public:
     static RefPtr<MoveBy> create(float duration, Vec2 delta) { return makeRef<MoveBy>(duration, delta); }
     MoveBy(float duration, Vec2 delta) : FiniteTimeAction(duration), _delta(delta) {}
-    void startWithTarget(Node* target) override;
-    void update(float progress) override;
 
 private:
-    Vec2 _start, _delta;
+    bool describe(TweenBuilder& program) override;
+    Vec2 _delta;
 };
 
 // Every step calls setScaleX, setScaleY and setScaleZ, in that order.
@@ -132,11 +160,10 @@ public:
         return makeRef<ScaleTo>(duration, sx, sy, sz);
     }
     ScaleTo(float duration, float sx, float sy, float sz) : FiniteTimeAction(duration), _end(sx, sy, sz) {}
-    void startWithTarget(Node* target) override;
-    void update(float progress) override;
 
-protected:
-    Vec3 _start, _end;
+private:
+    bool describe(TweenBuilder& program) override;
+    Vec3 _end;
 };
 
 // Scales by factors of the scale at the start; setters called like ScaleTo.
@@ -148,9 +175,9 @@ public:
     }
     ScaleBy(float duration, float sx, float sy, float sz)
         : ScaleTo(duration, sx, sy, sz), _factor(sx, sy, sz) {}
-    void startWithTarget(Node* target) override;
 
 private:
+    bool describe(TweenBuilder& program) override;
     Vec3 _factor;
 };
 
@@ -167,11 +194,10 @@ public:
     }
     RotateTo(float duration, Vec3 degrees, bool is3D)
         : FiniteTimeAction(duration), _end(degrees), _is3D(is3D) {}
-    void startWithTarget(Node* target) override;
-    void update(float progress) override;
 
 private:
-    Vec3 _start, _delta, _end;
+    bool describe(TweenBuilder& program) override;
+    Vec3 _end;
     bool _is3D;
 };
 
@@ -185,11 +211,10 @@ public:
     }
     RotateBy(float duration, Vec3 degrees, bool is3D)
         : FiniteTimeAction(duration), _delta(degrees), _is3D(is3D) {}
-    void startWithTarget(Node* target) override;
-    void update(float progress) override;
 
 private:
-    Vec3 _start, _delta;
+    bool describe(TweenBuilder& program) override;
+    Vec3 _delta;
     bool _is3D;
 };
 
@@ -200,11 +225,9 @@ public:
         return makeRef<FadeTo>(duration, opacity);
     }
     FadeTo(float duration, uint8_t opacity) : FiniteTimeAction(duration), _end(opacity) {}
-    void startWithTarget(Node* target) override;
-    void update(float progress) override;
 
 private:
-    float _start = 0;
+    bool describe(TweenBuilder& program) override;
     uint8_t _end;
 };
 
@@ -230,11 +253,10 @@ public:
         return makeRef<TintTo>(duration, Color3B{r, g, b});
     }
     TintTo(float duration, Color3B color) : FiniteTimeAction(duration), _end(color) {}
-    void startWithTarget(Node* target) override;
-    void update(float progress) override;
 
 private:
-    Color3B _start, _end;
+    bool describe(TweenBuilder& program) override;
+    Color3B _end;
 };
 
 // Does nothing for its duration.
@@ -242,6 +264,9 @@ class Delay : public FiniteTimeAction {
 public:
     static RefPtr<Delay> create(float duration) { return makeRef<Delay>(duration); }
     explicit Delay(float duration) : FiniteTimeAction(duration) {}
+
+private:
+    bool describe(TweenBuilder& program) override;
 };
 
 // Shows the frames of an animation on a Sprite target (other targets are
@@ -270,16 +295,8 @@ private:
 
 // Runs once, in the step where it is reached.
 class InstantAction : public FiniteTimeAction {
-public:
-    void startWithTarget(Node* target) override;
-    void advanceTo(double elapsed) override;
-
 protected:
     InstantAction() : FiniteTimeAction(0) {}
-    virtual void execute() = 0;
-
-private:
-    bool _executed = false;
 };
 
 // Calls a function (an empty function is skipped).
@@ -288,10 +305,9 @@ public:
     static RefPtr<Call> create(std::function<void()> function) { return makeRef<Call>(std::move(function)); }
     explicit Call(std::function<void()> function) : _function(std::move(function)) {}
 
-protected:
-    void execute() override;
-
 private:
+    friend class TweenProgram;
+    bool describe(TweenBuilder& program) override;
     std::function<void()> _function;
 };
 
@@ -299,16 +315,16 @@ class Hide : public InstantAction {
 public:
     static RefPtr<Hide> create() { return makeRef<Hide>(); }
 
-protected:
-    void execute() override;
+private:
+    bool describe(TweenBuilder& program) override;
 };
 
 class Show : public InstantAction {
 public:
     static RefPtr<Show> create() { return makeRef<Show>(); }
 
-protected:
-    void execute() override;
+private:
+    bool describe(TweenBuilder& program) override;
 };
 
 // Removes the node from its parent, with cleanup (which stops this and
@@ -317,8 +333,8 @@ class RemoveSelf : public InstantAction {
 public:
     static RefPtr<RemoveSelf> create() { return makeRef<RemoveSelf>(); }
 
-protected:
-    void execute() override;
+private:
+    bool describe(TweenBuilder& program) override;
 };
 
 // ---- Composites -----------------------------------------------------------------------------
@@ -334,15 +350,9 @@ public:
     }
     explicit Sequence(std::vector<RefPtr<FiniteTimeAction>> actions);
 
-    void startWithTarget(Node* target) override;
-    void advanceTo(double elapsed) override;
-    void stop() override;
-
 private:
+    bool describe(TweenBuilder& program) override;
     std::vector<RefPtr<FiniteTimeAction>> _actions;
-    std::vector<double> _starts;
-    size_t _current = 0;
-    bool _currentStarted = false;
 };
 
 // Runs its actions at the same time; duration = the longest.
@@ -355,13 +365,9 @@ public:
     }
     explicit Spawn(std::vector<RefPtr<FiniteTimeAction>> actions);
 
-    void startWithTarget(Node* target) override;
-    void advanceTo(double elapsed) override;
-    void stop() override;
-
 private:
+    bool describe(TweenBuilder& program) override;
     std::vector<RefPtr<FiniteTimeAction>> _actions;
-    std::vector<uint8_t> _finished;
 };
 
 // Runs an action `times` times in a row; duration = times * its duration.
@@ -370,14 +376,10 @@ public:
     static RefPtr<Repeat> create(RefPtr<FiniteTimeAction> action, unsigned times);
     Repeat(RefPtr<FiniteTimeAction> action, unsigned times);
 
-    void startWithTarget(Node* target) override;
-    void advanceTo(double elapsed) override;
-    void stop() override;
-
 private:
+    bool describe(TweenBuilder& program) override;
     RefPtr<FiniteTimeAction> _inner;
     unsigned _times;
-    unsigned _iteration = 0;
 };
 
 // Runs an action again and again, carrying leftover time from one run into
@@ -386,7 +388,7 @@ private:
 class RepeatForever : public Action {
 public:
     static RefPtr<RepeatForever> create(RefPtr<FiniteTimeAction> action);
-    explicit RepeatForever(RefPtr<FiniteTimeAction> action) : _inner(std::move(action)) {}
+    explicit RepeatForever(RefPtr<FiniteTimeAction> action);
 
     void startWithTarget(Node* target) override;
     void step(float dt) override;
@@ -394,8 +396,8 @@ public:
     void stop() override;
 
 private:
+    bool describe(TweenBuilder& program) override;
     RefPtr<FiniteTimeAction> _inner;
-    double _elapsed = 0;
 };
 
 // ---- Eases ----------------------------------------------------------------------------------
@@ -404,14 +406,14 @@ private:
 // curve(e / d) * d. Same duration as the inner action.
 class EaseAction : public FiniteTimeAction {
 public:
-    void startWithTarget(Node* target) override;
-    void advanceTo(double elapsed) override;
-    void stop() override;
     // The curve: 0 -> 0, 1 -> 1.
     virtual float ease(float t) const = 0;
 
 protected:
     explicit EaseAction(RefPtr<FiniteTimeAction> inner);
+
+private:
+    bool describe(TweenBuilder& program) override;
     RefPtr<FiniteTimeAction> _inner;
 };
 

@@ -275,6 +275,9 @@ public:
 
     // The stage this node was made under (null when none existed).
     Stage* getStage() const { return _stage; }
+    // Event listeners registered with scene-graph priority for this node
+    // (the nodes that take touches, keys or the mouse).
+    bool hasEventListeners() const { return _listenerCount > 0; }
 
 protected:
     // Promises that draw() puts nothing outside the content rectangle. The

@@ -78,6 +78,9 @@ public:
     std::vector<const void*> pauseAllTargets();
     void resumeTargets(const std::vector<const void*>& targets);
 
+    // Timers and per-frame updates that are still scheduled.
+    size_t taskCount() const;
+
     // Advances everything by dt seconds (see above).
     void update(float dt);
 

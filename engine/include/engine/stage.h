@@ -42,6 +42,18 @@ namespace engine {
 
 inline constexpr float kDesignWidth = 720.0f;
 
+// What lives on a stage at one moment, for leak checks: the nodes made while
+// it was current that still exist, its running actions, its scheduled tasks
+// (timers and per-frame updates, the action manager's own update among them)
+// and its registered event listeners.
+struct LiveCounts {
+    size_t nodes = 0;
+    size_t actions = 0;
+    size_t scheduled = 0;
+    size_t listeners = 0;
+    bool operator==(const LiveCounts&) const = default;
+};
+
 class Stage {
 public:
     // `framePixels`: the window's drawable size in pixels (default 720 x 1280).
@@ -115,11 +127,14 @@ public:
     // The camera drawing right now (during the visit), else null.
     const Camera* getVisitingCamera() const { return _visiting; }
     const DrawList& getDrawList() const { return _drawList; }
+    LiveCounts getLiveCounts() const;
     // Where Sprite::create(file) and createWithSpriteFrameName look images up.
     void setSpriteSources(SpriteSources sources) { _spriteSources = std::move(sources); }
     const SpriteSources& getSpriteSources() const { return _spriteSources; }
 
 private:
+    friend class Node;  // keeps _liveNodes
+
     void applySceneChange();
     void dispatchInput();
     void dispatchTouchPhase(InputEvent::Type type, int id, Vec2 pixels);
@@ -135,6 +150,7 @@ private:
     bool _mouseDown = false;
     uint64_t _frames = 0;
     double _totalTime = 0;
+    size_t _liveNodes = 0;
 
     // Services first, so that they outlive the scenes destroyed in ~Stage.
     Scheduler _scheduler;

@@ -4,6 +4,7 @@
 #include "engine/node.h"
 
 #include "deferred_removal.h"
+#include "tween_program.h"
 
 namespace engine {
 
@@ -48,7 +49,8 @@ bool ActionManager::addAction(RefPtr<Action> action, Node* target) {
     ++_live;
     action->_slot = _entries.size();
     link(action.get(), target);
-    _entries.push_back(Entry{std::move(action), target, false});
+    TweenProgram* flat = action->_program.get();
+    _entries.push_back(Entry{std::move(action), target, flat, false});
     return true;
 }
 
@@ -69,9 +71,7 @@ void ActionManager::finishRemoval() {
     if (_updating) {
         return;
     }
-    if (_dead * 2 > _entries.size()) {
-        compact();
-    }
+    compactIfSparse();
     emptyGraveyard(_graveyard);
 }
 
@@ -131,16 +131,30 @@ void ActionManager::update(float dt) {
         // The raw pointer stays valid: a stopped action waits in the
         // graveyard until this loop is over.
         Action* action = _entries[i].action.get();
-        action->step(dt);
-        if (!_entries[i].dead && action->isDone()) {
+        TweenProgram* flat = _entries[i].flat;
+        bool done;
+        if (flat) {
+            flat->step(dt);
+            done = flat->done();
+        } else {
+            action->step(dt);
+            done = action->isDone();
+        }
+        if (!_entries[i].dead && done) {
             markDead(_entries[i]);
         }
     }
     _updating = false;
-    if (_dead > 0) {
+    compactIfSparse();
+    emptyGraveyard(_graveyard);
+}
+
+void ActionManager::compactIfSparse() {
+    // A quarter dead: each closing-up moves a few entries per dead one, and
+    // the step skips few (actions end every frame in a reveal or a flood).
+    if (_dead * 4 > _entries.size()) {
         compact();
     }
-    emptyGraveyard(_graveyard);
 }
 
 void ActionManager::compact() {

@@ -2,7 +2,8 @@
 
 #include "engine/actions.h"
 #include "engine/log.h"
-#include "engine/node.h"
+
+#include "tween_program.h"
 
 namespace engine {
 namespace {
@@ -43,49 +44,19 @@ RefPtr<Sequence> Sequence::create(std::vector<RefPtr<FiniteTimeAction>> actions)
 
 Sequence::Sequence(std::vector<RefPtr<FiniteTimeAction>> actions)
     : FiniteTimeAction(sumOfDurations(actions)), _actions(std::move(actions)) {
+    flat();  // now, so that running a prepared sequence allocates nothing
+}
+
+bool Sequence::describe(TweenBuilder& program) {
+    const size_t at = program.size();
+    program.add(TweenKind::Sequence, getExactDuration());
     double start = 0;
-    for (const auto& a : _actions) {
-        _starts.push_back(start);
-        start += a->getExactDuration();
+    for (const auto& action : _actions) {
+        program.addMember(*action, start);
+        start += action->getExactDuration();
     }
-}
-
-void Sequence::startWithTarget(Node* target) {
-    FiniteTimeAction::startWithTarget(target);
-    _current = 0;
-    _currentStarted = false;
-}
-
-void Sequence::advanceTo(double elapsed) {
-    while (_current < _actions.size() && _target) {
-        FiniteTimeAction* action = _actions[_current].get();
-        if (!_currentStarted) {
-            _currentStarted = true;
-            action->startWithTarget(_target);
-        }
-        const double local = elapsed - _starts[_current];
-        const double duration = action->getExactDuration();
-        if (local + kActionTimeEpsilon < duration) {
-            action->advanceTo(std::max(local, 0.0));
-            return;
-        }
-        // Finished: apply its end state, then hand the rest of the time on.
-        action->advanceTo(duration);
-        if (!_target) {
-            return;  // the action stopped us (for example by removing the node)
-        }
-        action->stop();
-        ++_current;
-        _currentStarted = false;
-    }
-}
-
-void Sequence::stop() {
-    if (_current < _actions.size() && _currentStarted) {
-        _actions[_current]->stop();
-    }
-    _current = _actions.size();
-    FiniteTimeAction::stop();
+    program.close(at);
+    return true;
 }
 
 // ---- Spawn -------------------------------------------------------------------------------------
@@ -95,45 +66,18 @@ RefPtr<Spawn> Spawn::create(std::vector<RefPtr<FiniteTimeAction>> actions) {
 }
 
 Spawn::Spawn(std::vector<RefPtr<FiniteTimeAction>> actions)
-    : FiniteTimeAction(longestDuration(actions)),
-      _actions(std::move(actions)),
-      _finished(_actions.size(), 0) {}
-
-void Spawn::startWithTarget(Node* target) {
-    FiniteTimeAction::startWithTarget(target);
-    std::fill(_finished.begin(), _finished.end(), uint8_t(0));
-    for (auto& action : _actions) {
-        action->startWithTarget(target);
-    }
+    : FiniteTimeAction(longestDuration(actions)), _actions(std::move(actions)) {
+    flat();
 }
 
-void Spawn::advanceTo(double elapsed) {
-    for (size_t i = 0; i < _actions.size() && _target; ++i) {
-        if (_finished[i]) {
-            continue;
-        }
-        FiniteTimeAction* action = _actions[i].get();
-        const double duration = action->getExactDuration();
-        if (elapsed + kActionTimeEpsilon < duration) {
-            action->advanceTo(std::max(elapsed, 0.0));
-            continue;
-        }
-        _finished[i] = 1;
-        action->advanceTo(duration);
-        if (_target) {
-            action->stop();
-        }
+bool Spawn::describe(TweenBuilder& program) {
+    const size_t at = program.size();
+    program.add(TweenKind::Spawn, getExactDuration());
+    for (const auto& action : _actions) {
+        program.addMember(*action);
     }
-}
-
-void Spawn::stop() {
-    for (size_t i = 0; i < _actions.size(); ++i) {
-        if (!_finished[i]) {
-            _finished[i] = 1;
-            _actions[i]->stop();
-        }
-    }
-    FiniteTimeAction::stop();
+    program.close(at);
+    return true;
 }
 
 // ---- Repeat ------------------------------------------------------------------------------------
@@ -147,41 +91,16 @@ RefPtr<Repeat> Repeat::create(RefPtr<FiniteTimeAction> action, unsigned times) {
 }
 
 Repeat::Repeat(RefPtr<FiniteTimeAction> action, unsigned times)
-    : FiniteTimeAction(action->getExactDuration() * times), _inner(std::move(action)), _times(times) {}
-
-void Repeat::startWithTarget(Node* target) {
-    FiniteTimeAction::startWithTarget(target);
-    _iteration = 0;
-    if (_times > 0) {
-        _inner->startWithTarget(target);
-    }
+    : FiniteTimeAction(action->getExactDuration() * times), _inner(std::move(action)), _times(times) {
+    flat();
 }
 
-void Repeat::advanceTo(double elapsed) {
-    const double one = _inner->getExactDuration();
-    while (_iteration < _times && _target) {
-        const double local = elapsed - one * _iteration;
-        if (local + kActionTimeEpsilon < one) {
-            _inner->advanceTo(std::max(local, 0.0));
-            return;
-        }
-        _inner->advanceTo(one);
-        if (!_target) {
-            return;
-        }
-        _inner->stop();
-        if (++_iteration < _times) {
-            _inner->startWithTarget(_target);
-        }
-    }
-}
-
-void Repeat::stop() {
-    if (_iteration < _times) {
-        _iteration = _times;
-        _inner->stop();
-    }
-    FiniteTimeAction::stop();
+bool Repeat::describe(TweenBuilder& program) {
+    const size_t at = program.size();
+    program.add(TweenKind::Repeat, getExactDuration()).part.times = _times;
+    program.addMember(*_inner);
+    program.close(at);
+    return true;
 }
 
 // ---- RepeatForever -------------------------------------------------------------------------------
@@ -194,46 +113,29 @@ RefPtr<RepeatForever> RepeatForever::create(RefPtr<FiniteTimeAction> action) {
     return makeRef<RepeatForever>(std::move(action));
 }
 
+RepeatForever::RepeatForever(RefPtr<FiniteTimeAction> action) : _inner(std::move(action)) {
+    flat();
+}
+
+bool RepeatForever::describe(TweenBuilder& program) {
+    const size_t at = program.size();
+    program.add(TweenKind::RepeatForever, 0);
+    program.addMember(*_inner);
+    program.close(at);
+    return true;
+}
+
 void RepeatForever::startWithTarget(Node* target) {
     Action::startWithTarget(target);
-    _elapsed = 0;
-    _inner->startWithTarget(target);
+    flat()->start(target);
 }
 
 void RepeatForever::step(float dt) {
-    if (!_target) {
-        return;
-    }
-    const double one = _inner->getExactDuration();
-    _elapsed += double(dt);
-    if (one <= kActionTimeEpsilon) {
-        // A run takes no time: once per frame, not in an endless loop.
-        _inner->advanceTo(one);
-        if (_target) {
-            _inner->stop();
-            _inner->startWithTarget(_target);
-        }
-        _elapsed = 0;
-        return;
-    }
-    while (_target && _elapsed + kActionTimeEpsilon >= one) {
-        _inner->advanceTo(one);
-        if (!_target) {
-            return;
-        }
-        _inner->stop();
-        _elapsed -= one;
-        _inner->startWithTarget(_target);
-    }
-    if (_target) {
-        _inner->advanceTo(std::max(_elapsed, 0.0));
-    }
+    flat()->step(dt);
 }
 
 void RepeatForever::stop() {
-    if (_target) {
-        _inner->stop();
-    }
+    flat()->stop();
     Action::stop();
 }
 

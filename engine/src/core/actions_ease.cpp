@@ -4,30 +4,21 @@
 #include "engine/actions.h"
 #include "engine/log.h"
 
+#include "tween_program.h"
+
 namespace engine {
 
 EaseAction::EaseAction(RefPtr<FiniteTimeAction> inner)
-    : FiniteTimeAction(inner ? inner->getExactDuration() : 0), _inner(std::move(inner)) {}
-
-void EaseAction::startWithTarget(Node* target) {
-    FiniteTimeAction::startWithTarget(target);
-    _inner->startWithTarget(target);
+    : FiniteTimeAction(inner ? inner->getExactDuration() : 0), _inner(std::move(inner)) {
+    flat();
 }
 
-void EaseAction::advanceTo(double elapsed) {
-    if (_duration <= 0) {
-        _inner->advanceTo(0);
-        return;
-    }
-    const float t = float(std::clamp(elapsed * _inverseDuration, 0.0, 1.0));
-    _inner->advanceTo(double(ease(t)) * _duration);
-}
-
-void EaseAction::stop() {
-    if (_target) {
-        _inner->stop();
-    }
-    FiniteTimeAction::stop();
+bool EaseAction::describe(TweenBuilder& program) {
+    const size_t at = program.size();
+    program.add(TweenKind::Ease, getExactDuration(), this);
+    program.addMember(*_inner);
+    program.close(at);
+    return true;
 }
 
 RefPtr<EaseOut> EaseOut::create(RefPtr<FiniteTimeAction> action, float rate) {

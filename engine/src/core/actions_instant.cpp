@@ -1,36 +1,27 @@
 #include "engine/actions.h"
-#include "engine/node.h"
+
+#include "tween_program.h"
 
 namespace engine {
 
-void InstantAction::startWithTarget(Node* target) {
-    FiniteTimeAction::startWithTarget(target);
-    _executed = false;
+bool Call::describe(TweenBuilder& program) {
+    program.add(TweenKind::Call, 0, this);
+    return true;
 }
 
-void InstantAction::advanceTo(double) {
-    if (!_executed && _target) {
-        _executed = true;
-        execute();
-    }
+bool Hide::describe(TweenBuilder& program) {
+    program.add(TweenKind::Hide, 0);
+    return true;
 }
 
-void Call::execute() {
-    if (_function) {
-        _function();
-    }
+bool Show::describe(TweenBuilder& program) {
+    program.add(TweenKind::Show, 0);
+    return true;
 }
 
-void Hide::execute() {
-    _target->setVisible(false);
-}
-
-void Show::execute() {
-    _target->setVisible(true);
-}
-
-void RemoveSelf::execute() {
-    _target->removeFromParentAndCleanup(true);
+bool RemoveSelf::describe(TweenBuilder& program) {
+    program.add(TweenKind::RemoveSelf, 0);
+    return true;
 }
 
 }  // namespace engine

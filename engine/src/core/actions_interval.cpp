@@ -1,134 +1,66 @@
 #include <cmath>
 
 #include "engine/actions.h"
-#include "engine/node.h"
 #include "engine/sprite.h"
+
+#include "tween_program.h"
 
 namespace engine {
 namespace {
 
-float lerp(float a, float b, float t) {
-    return a + (b - a) * t;
-}
-
-// Wraps an angle difference into [-180, 180).
-float shortestTurn(float degrees) {
-    float d = std::fmod(degrees + 180.0f, 360.0f);
-    if (d < 0) {
-        d += 360.0f;
-    }
-    return d - 180.0f;
-}
-
-uint8_t lerpByte(float a, float b, float t) {
-    const float v = std::round(lerp(a, b, t));
-    return uint8_t(v < 0 ? 0 : (v > 255 ? 255 : v));
+Vec3 xy(Vec2 v) {
+    return Vec3(v.x, v.y, 0);
 }
 
 }  // namespace
 
-void MoveTo::startWithTarget(Node* target) {
-    FiniteTimeAction::startWithTarget(target);
-    _start = target->getPosition();
+bool MoveTo::describe(TweenBuilder& program) {
+    program.add(TweenKind::MoveTo, getExactDuration()).tween.param = xy(_end);
+    return true;
 }
 
-void MoveTo::update(float t) {
-    if (_target) {
-        _target->setPosition(t == 1.0f ? _end : Vec2(lerp(_start.x, _end.x, t), lerp(_start.y, _end.y, t)));
-    }
+bool MoveBy::describe(TweenBuilder& program) {
+    program.add(TweenKind::MoveBy, getExactDuration()).tween.param = xy(_delta);
+    return true;
 }
 
-void MoveBy::startWithTarget(Node* target) {
-    FiniteTimeAction::startWithTarget(target);
-    _start = target->getPosition();
+bool ScaleTo::describe(TweenBuilder& program) {
+    program.add(TweenKind::ScaleTo, getExactDuration()).tween.param = _end;
+    return true;
 }
 
-void MoveBy::update(float t) {
-    if (_target) {
-        _target->setPosition(_start + _delta * t);
-    }
+bool ScaleBy::describe(TweenBuilder& program) {
+    program.add(TweenKind::ScaleBy, getExactDuration()).tween.param = _factor;
+    return true;
 }
 
-void ScaleTo::startWithTarget(Node* target) {
-    FiniteTimeAction::startWithTarget(target);
-    _start = Vec3(target->getScaleX(), target->getScaleY(), target->getScaleZ());
+bool RotateTo::describe(TweenBuilder& program) {
+    TweenRecord& r = program.add(TweenKind::RotateTo, getExactDuration());
+    r.tween.param = _end;
+    r.is3D = _is3D;
+    return true;
 }
 
-void ScaleTo::update(float t) {
-    if (!_target) {
-        return;
-    }
-    const bool end = t == 1.0f;
-    _target->setScaleX(end ? _end.x : lerp(_start.x, _end.x, t));
-    _target->setScaleY(end ? _end.y : lerp(_start.y, _end.y, t));
-    _target->setScaleZ(end ? _end.z : lerp(_start.z, _end.z, t));
+bool RotateBy::describe(TweenBuilder& program) {
+    TweenRecord& r = program.add(TweenKind::RotateBy, getExactDuration());
+    r.tween.param = _delta;
+    r.is3D = _is3D;
+    return true;
 }
 
-void ScaleBy::startWithTarget(Node* target) {
-    ScaleTo::startWithTarget(target);
-    _end = Vec3(_start.x * _factor.x, _start.y * _factor.y, _start.z * _factor.z);
+bool FadeTo::describe(TweenBuilder& program) {
+    program.add(TweenKind::FadeTo, getExactDuration()).tween.param = Vec3(_end, 0, 0);
+    return true;
 }
 
-void RotateTo::startWithTarget(Node* target) {
-    FiniteTimeAction::startWithTarget(target);
-    _start = target->getRotation3D();
-    if (!_is3D) {
-        _end.x = _start.x;
-        _end.y = _start.y;
-    }
-    _delta = Vec3(shortestTurn(_end.x - _start.x), shortestTurn(_end.y - _start.y),
-                  shortestTurn(_end.z - _start.z));
+bool TintTo::describe(TweenBuilder& program) {
+    program.add(TweenKind::TintTo, getExactDuration()).tween.param = Vec3(_end.r, _end.g, _end.b);
+    return true;
 }
 
-void RotateTo::update(float t) {
-    if (!_target) {
-        return;
-    }
-    const Vec3 r = t == 1.0f ? _end : _start + _delta * t;
-    if (_is3D) {
-        _target->setRotation3D(r);
-    } else {
-        _target->setRotation(r.z);
-    }
-}
-
-void RotateBy::startWithTarget(Node* target) {
-    FiniteTimeAction::startWithTarget(target);
-    _start = target->getRotation3D();
-}
-
-void RotateBy::update(float t) {
-    if (!_target) {
-        return;
-    }
-    if (_is3D) {
-        _target->setRotation3D(_start + _delta * t);
-    } else {
-        _target->setRotation(_start.z + _delta.z * t);
-    }
-}
-
-void FadeTo::startWithTarget(Node* target) {
-    FiniteTimeAction::startWithTarget(target);
-    _start = target->getOpacity();
-}
-
-void FadeTo::update(float t) {
-    if (_target) {
-        _target->setOpacity(lerpByte(_start, _end, t));
-    }
-}
-
-void TintTo::startWithTarget(Node* target) {
-    FiniteTimeAction::startWithTarget(target);
-    _start = target->getColor();
-}
-
-void TintTo::update(float t) {
-    if (_target) {
-        _target->setColor(Color3B{lerpByte(_start.r, _end.r, t), lerpByte(_start.g, _end.g, t),
-                                  lerpByte(_start.b, _end.b, t)});
-    }
+bool Delay::describe(TweenBuilder& program) {
+    program.add(TweenKind::Delay, getExactDuration());
+    return true;
 }
 
 RefPtr<Animate> Animate::create(RefPtr<Animation> animation) {

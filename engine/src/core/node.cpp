@@ -34,13 +34,18 @@ inline bool spriteQuadCurrent(const SpriteQuad& quad) {
 
 }  // namespace
 
-Node::Node() : _orderOfArrival(nextArrival()), _stage(Stage::current()) {}
+Node::Node() : _orderOfArrival(nextArrival()), _stage(Stage::current()) {
+    if (_stage) {
+        ++_stage->_liveNodes;
+    }
+}
 
 Node::~Node() {
     for (RefPtr<Node>& child : _children) {
         child->_parent = nullptr;
     }
     if (_stage && Stage::isLive(_stage)) {
+        --_stage->_liveNodes;
         if (_actionCount > 0) {
             _stage->getActionManager().removeAllActionsFromTarget(this);
         }

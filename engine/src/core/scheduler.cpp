@@ -100,6 +100,12 @@ bool Scheduler::isScheduled(const std::string& key, const void* target) const {
     return findTimer(key, target) != nullptr;
 }
 
+size_t Scheduler::taskCount() const {
+    auto live = [](const auto& task) { return !task->dead; };
+    return size_t(std::count_if(_timers.begin(), _timers.end(), live) +
+                  std::count_if(_updates.begin(), _updates.end(), live));
+}
+
 void Scheduler::scheduleUpdate(ScheduleCallback callback, const void* target, int priority, bool paused) {
     if (!target || !callback) {
         log("Scheduler: per-frame update without target or callback ignored");

@@ -57,6 +57,10 @@ bool Stage::isLive(const Stage* stage) {
     return std::find(stages.begin(), stages.end(), stage) != stages.end();
 }
 
+LiveCounts Stage::getLiveCounts() const {
+    return {_liveNodes, _actions.size(), _scheduler.taskCount(), _dispatcher.listenerCount()};
+}
+
 void Stage::setFrameSize(Size framePixels) {
     if (!(framePixels.width > 0 && framePixels.height > 0)) {
         logf("Stage: frame size %g x %g ignored", double(framePixels.width), double(framePixels.height));

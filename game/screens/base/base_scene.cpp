@@ -7,6 +7,7 @@
 #include "config/config.h"
 #include "dialogs/msg_box.h"
 #include "dialogs/yes_or_no_msg_box.h"
+#include "engine/panel.h"
 #include "engine/sprite.h"
 #include "engine/stage.h"
 #include "engine/texture.h"
@@ -57,21 +58,53 @@ void BaseScene::onExit() {
     Layer::onExit();
 }
 
+engine::Panel* BaseScene::addBackground(engine::RefPtr<engine::Sprite> image, int zOrder) {
+    // The panel covers the visible area, its bottom-left corner at the
+    // screen's; the image is centred on the screen.
+    const engine::Size visible = getStage()->getVisibleSize();
+    const engine::Vec2 origin = convertToNodeSpace(engine::Vec2(0, 0));
+    engine::RefPtr<engine::Panel> panel = engine::Panel::create();
+    panel->setPosition(origin);
+    panel->setContentSize(visible);
+    image->setPosition(engine::Vec2(visible.width / 2, visible.height / 2));
+    panel->addChild(std::move(image));
+    engine::Panel* raw = panel.get();
+    addChild(std::move(panel), zOrder);
+    return raw;
+}
+
 void BaseScene::createBackground() {
     const engine::Size visible = getStage()->getVisibleSize();
-    const engine::Vec2 centre = convertToNodeSpace(engine::Vec2(visible.width / 2, visible.height / 2));
-
     if (engine::RefPtr<engine::Sprite> back = engine::Sprite::create(kSkyImage)) {
         const engine::Size size = back->getContentSize();
         back->setScale((visible.width + 50) / size.width, (visible.height + 100) / size.height);
-        back->setPosition(centre);
-        addChild(back, -100);
+        _skyPanel = addBackground(std::move(back), -100);
     }
     if (engine::RefPtr<engine::Sprite> pattern = createTiledSprite("local/kelv1_back1_0.png", visible)) {
-        pattern->setPosition(centre);
         pattern->setOpacity(64);
-        addChild(pattern, -99);
+        _patternTileHeight = float(pattern->getTexture()->getPixelsHigh());
+        _patternPanel = addBackground(std::move(pattern), -99);
     }
+}
+
+void BaseScene::showBackgroundOnlyBelow(float layerY) {
+    const float bottom = convertToNodeSpace(engine::Vec2(0, 0)).y;
+    const float top = bottom + getStage()->getVisibleSize().height;
+    auto clipAt = [bottom](engine::Panel* panel, float height) {
+        if (panel) {
+            panel->setContentSize({panel->getContentSize().width, std::max(0.0f, height - bottom)});
+            panel->setClippingEnabled(true);
+        }
+    };
+    clipAt(_skyPanel, layerY);
+    // The pattern's tiles are cut only along their own edges: a tile cut
+    // elsewhere would be sampled afresh by a renderer that clips by scaling
+    // less of the image, and its visible part could change by a pixel.
+    float tileEdge = top;
+    while (_patternTileHeight > 0 && tileEdge - _patternTileHeight >= layerY) {
+        tileEdge -= _patternTileHeight;
+    }
+    clipAt(_patternPanel, tileEdge);
 }
 
 void BaseScene::bindKeyBoardEvent() {

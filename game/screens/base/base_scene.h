@@ -21,6 +21,11 @@
 #include "engine/layer.h"
 #include "engine/scene.h"
 
+namespace engine {
+class Panel;
+class Sprite;
+}  // namespace engine
+
 class ConfigMsgBox;
 class MsgBox;
 class YesOrNoMsgBox;
@@ -55,8 +60,13 @@ public:
     // Adds the two background sprites: the sky (kSkyImage) stretched to
     // (W + 50) x (H + 100) at z -100, and "local/kelv1_back1_0.png" tiled over
     // W x H at its natural size with opacity 64 at z -99, both centred on the
-    // screen (W x H = the visible size). A missing image is skipped.
+    // screen (W x H = the visible size), each in a panel over the visible
+    // area at that z. A missing image is skipped.
     virtual void createBackground();
+    // Opaque content covers the whole width of the screen from `layerY`
+    // (this layer's units) up: the backgrounds are then drawn only below it
+    // (clipped), so that nothing fills the pixels they cannot show.
+    void showBackgroundOnlyBelow(float layerY);
     // The back-key action: closes (animated) the first dialog of the dialog
     // list that is not closed; with every dialog closed, exit().
     virtual void onKeyExitReleased();
@@ -101,4 +111,14 @@ protected:
     std::vector<MsgBox*> _msgBoxList;
     int32_t _exitType = EXIT_ASK_HOST;
     engine::KeyListener* _keyListener = nullptr;
+
+private:
+    // Adds a panel over the visible area at `zOrder` holding `image`,
+    // centred on the screen; the panel clips it once the screen says what
+    // covers it.
+    engine::Panel* addBackground(engine::RefPtr<engine::Sprite> image, int zOrder);
+
+    engine::Panel* _skyPanel = nullptr;
+    engine::Panel* _patternPanel = nullptr;
+    float _patternTileHeight = 0;
 };

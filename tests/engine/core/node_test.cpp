@@ -222,6 +222,38 @@ TEST(Stage, SeveralStagesKeepTheirNodesApart) {
     EXPECT_EQ(a->getStage(), &outer.stage());
 }
 
+TEST(Stage, LiveCountsFollowASubtreeThatComesAndGoes) {
+    Harness h;
+    Scene* scene = h.runScene(Scene::create());
+    const LiveCounts before = h.stage().getLiveCounts();
+    EXPECT_EQ(before.nodes, 1u);      // the scene
+    EXPECT_EQ(before.scheduled, 1u);  // the action manager's update
+
+    auto parent = Node::create();
+    auto child = Node::create();
+    parent->addChild(child);
+    scene->addChild(parent);
+    child->runAction(MoveBy::create(1, Vec2(10, 0)));
+    child->runAction(Sequence::create(Delay::create(0.1f), Call::create([] {})));
+    parent->schedule([](float) {}, 0.5f, "tick");
+    parent->scheduleOnce([](float) {}, 0.1f, "once");
+    h.stage().getEventDispatcher().addEventListenerWithSceneGraphPriority(TouchListener::create(), child);
+    {
+        Harness other;  // nodes of another stage count there
+        auto elsewhere = Node::create();
+        EXPECT_EQ(other.stage().getLiveCounts().nodes, 1u);
+    }
+    EXPECT_EQ(h.stage().getLiveCounts(), (LiveCounts{3, 2, 3, 1}));
+    h.advance(0.2);  // the sequence and the one-shot timer are over
+    EXPECT_EQ(h.stage().getLiveCounts(), (LiveCounts{3, 1, 2, 1}));
+
+    parent->removeFromParent();
+    EXPECT_EQ(h.stage().getLiveCounts(), (LiveCounts{3, 0, 1, 0})) << "cleanup; the handles keep the nodes";
+    child = nullptr;
+    parent = nullptr;
+    EXPECT_EQ(h.stage().getLiveCounts(), before);
+}
+
 TEST(HarnessQueries, FindByPathAndByType) {
     Harness h;
     Scene* scene = h.runScene(Scene::create());

@@ -100,6 +100,35 @@ TEST_F(DrawListRendererTest, TintAndAlphaBlendOverWhatIsBelow) {
     }
 }
 
+TEST_F(DrawListRendererTest, OpaqueColourKeepsEachQuadsColourAndShape) {
+    // Over a white texture, batches of plain opaque colour: first red and
+    // green level quads side by side, then a blue diamond (a quad turned by
+    // 45 degrees), whose bounding box corners must keep what is below.
+    auto white = solidTexture(1, 1, {0xFFFFFFFF});
+    addRect(list_, white.get(), 0, 0, 64, 32, Color4B(255, 255, 255, 255));
+    addRect(list_, nullptr, 0, 0, 16, 32, Color4B(255, 0, 0, 255));
+    addRect(list_, nullptr, 16, 0, 32, 32, Color4B(0, 255, 0, 255));
+    list_.finish();
+    target_->render(list_);
+    EXPECT_EQ(at(8, 16), kRed);
+    EXPECT_EQ(at(24, 16), kGreen);
+    EXPECT_EQ(at(40, 16), 0xFFFFFFFF);
+
+    list_.begin(Size(64, 32), 1.0f, nullptr);
+    addRect(list_, white.get(), 0, 0, 64, 32, Color4B(255, 255, 255, 255));
+    const Color4B blue(0, 0, 255, 255);
+    const Vertex diamond[4] = {{48, 0, blue.r, blue.g, blue.b, blue.a, 0, 0},
+                               {64, 16, blue.r, blue.g, blue.b, blue.a, 0, 0},
+                               {48, 32, blue.r, blue.g, blue.b, blue.a, 0, 0},
+                               {32, 16, blue.r, blue.g, blue.b, blue.a, 0, 0}};
+    list_.addTriangles(nullptr, diamond, 4, kQuad, 6);
+    list_.finish();
+    target_->render(list_);
+    EXPECT_EQ(at(48, 16), kBlue);
+    EXPECT_EQ(at(34, 2), 0xFFFFFFFF);
+    EXPECT_EQ(at(62, 30), 0xFFFFFFFF);
+}
+
 TEST_F(DrawListRendererTest, ClipRectangleLimitsDrawing) {
     auto fill = FillNode::create();
     const Mat4 identity;

@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -124,6 +125,26 @@ TEST_F(SdlAudioTest, OnlyOneBackendHoldsTheMixerAtATime) {
     auto next = SdlAudio::create();
     ASSERT_NE(next, nullptr) << "a shut-down backend must give the device back";
     EXPECT_GT(next->playEffect(file("short.wav"), false, 1.0f, 0.0f, 1.0f), 0u);
+}
+
+// A device that cannot be opened (SDL's disk driver writing into a missing
+// folder) gives no backend. What the failed opens leave behind must not
+// keep a later open on the old driver, and once quit, SDL's audio is down.
+TEST(SdlAudioFailedOpen, ALaterOpenStartsAfreshAndNothingIsLeftRunning) {
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", "/nonexistent-kelvara-dir/out.raw", 1);
+    EXPECT_EQ(SdlAudio::create(), nullptr);
+    EXPECT_EQ(SdlAudio::create(), nullptr);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    auto audio = SdlAudio::create();
+    EXPECT_NE(audio, nullptr);
+    audio.reset();
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    EXPECT_EQ(SdlAudio::create(), nullptr);
+    SdlAudio::quitSubsystemsLeftByFailedOpens();
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    unsetenv("SDL_DISKAUDIOFILE");
+    unsetenv("SDL_AUDIODRIVER");
 }
 
 TEST_F(SdlAudioTest, PlaysTheGamesMp3EffectsAndMusic) {

@@ -8,14 +8,11 @@
 
 #include <string>
 
-#include "backends/headless_front_end.h"
 #include "dialogs/config_msg_box.h"
 #include "dialogs/muti_btn_msg_box.h"
 #include "dialogs/win_msg_box.h"
 #include "dialogs/yes_or_no_msg_box.h"
-#include "engine/animation_cache.h"
 #include "engine/frame_cache.h"
-#include "engine/texture_cache.h"
 #include "game_screen/game_scene.h"
 #include "minefield/game_cell.h"
 #include "minefield/game_sheet.h"
@@ -24,6 +21,7 @@
 #include "screens/level_btn.h"
 #include "screens/level_scene.h"
 #include "screens/main_scene.h"
+#include "support/game_launch.h"
 #include "support/screens_fixture.h"
 
 namespace {
@@ -36,40 +34,7 @@ protected:
         ScreensTest::TearDown();
     }
 
-    // A new process as far as the game can tell: nothing loaded, no
-    // records in memory, the menu's process-wide state as at start.
-    static void freshProcess() {
-        resetRecords();
-        engine::TextureCache::shared().reset();
-        engine::FrameCache::shared().removeAllSpriteFrames();
-        engine::AnimationCache::shared().removeAllAnimations();
-        for (LoadTextureInfo& info : Config::textureList) {
-            info.loaded = false;
-        }
-        MainScene::resetProcessState();
-    }
-
-    // The program's launch on `h`'s stage, for its first frames; the atlases
-    // are decoded before the first one so that none is lost when the run
-    // hands over to the harness, which plays from there on.
-    void launch(Harness& h) {
-        AppDelegate::setLaunchObserver([](AppDelegate::LaunchStep step) {
-            if (step == AppDelegate::LaunchStep::FirstScreen) {
-                engine::TextureCache::shared().waitForLoader();
-            }
-        });
-        {
-            engine::HeadlessFrontEnd frontEnd;
-            AppDelegate app;
-            app.requestScreenshot((dir_ / "start.png").string(), 0.05);
-            ASSERT_EQ(app.run(frontEnd, h.stage()), 0);
-        }
-        engine::Audio::shared().reset();  // the run shut it down on its way out
-        h.advance(2.2);                   // the menu's shortest loading time
-        ASSERT_NE(mainMenu(h), nullptr);
-        ASSERT_EQ(mainMenu(h)->getMenuBtns().size(), 3u);
-        h.advance(1.5);  // the buttons have flown in
-    }
+    void launch(Harness& h) { launchGame(h, (dir_ / "start.png").string()); }
 
     template <class T>
     static T* running(Harness& h) {
@@ -77,7 +42,7 @@ protected:
         return scene && !scene->getChildren().empty() ? dynamic_cast<T*>(scene->getChildren().front().get())
                                                       : nullptr;
     }
-    static MainScene* mainMenu(Harness& h) { return running<MainScene>(h); }
+    static MainScene* mainMenu(Harness& h) { return runningMainMenu(h); }
 
     static engine::Vec2 centreOf(const engine::Node* node) {
         const engine::Size size = node->getContentSize();

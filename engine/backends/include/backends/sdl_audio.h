@@ -39,10 +39,12 @@ public:
     // another SdlAudio has it open (SDL_mixer is one per process).
     static std::shared_ptr<SdlAudio> create();
 
-    // A failed open leaves SDL's audio subsystem running: quitting it waits
-    // up to 100 ms for SDL's device-watching thread, which would hold up the
-    // game's start. The program calls this at its very end (after its window
-    // is gone) to quit what such opens left.
+    // A failed open stops SDL's audio driver on a thread of its own
+    // (stopping it waits up to 100 ms for SDL's device-watching thread, which
+    // would hold up the game's start or end) and leaves the audio subsystem
+    // counted as started. This waits for that thread and quits what such
+    // opens left; the program calls it at its end, and the next open calls
+    // it first.
     static void quitSubsystemsLeftByFailedOpens();
 
     SdlAudio();

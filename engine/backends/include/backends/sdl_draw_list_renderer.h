@@ -1,20 +1,26 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "engine/ref.h"
 #include "engine/texture.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_FRect;
 
 namespace engine {
 
 class DrawList;
+struct DrawBatch;
 
 // Draws a frame's DrawList on an SDL_Renderer: one SDL_RenderGeometry call
 // per batch, the batch's clip rectangle through SDL_RenderSetClipRect, the
-// batch's filter as the texture's scale mode, straight-alpha blending.
+// batch's filter as the texture's scale mode, straight-alpha blending. A
+// batch of opaque colour only is written without blending (the same pixels),
+// and on the software renderer as filled rectangles when it is made of
+// level quads of one colour (SDL would blend them otherwise).
 //
 // Textures: each engine Texture gets one SDL texture, kept in the Texture's
 // backend slot and uploaded again when its version changes. The slot entry
@@ -35,7 +41,7 @@ public:
     // Clears the whole target to `clear` (RGB, opaque) and draws `frame` in
     // the renderer's viewport (clip rectangles are relative to it, as in
     // SDL). Does not present.
-    // Returns the number of SDL_RenderGeometry calls made.
+    // Returns the number of draw calls made (one per batch drawn).
     int render(const DrawList& frame, unsigned char clearR = 0, unsigned char clearG = 0,
                unsigned char clearB = 0);
 
@@ -48,11 +54,16 @@ public:
 
 private:
     SDL_Texture* textureFor(const Texture& texture);
+    // One batch; false when SDL refused it.
+    bool drawBatch(const DrawList& frame, const DrawBatch& batch, SDL_Texture* texture);
     // Over the whole target, whatever the viewport.
     void drawBackdrop(const Texture& texture);
 
     SDL_Renderer* _renderer;
     RefPtr<Texture> _backdrop;
+    bool _software = false;
+    // The rectangles of the batch being filled, kept from batch to batch.
+    std::vector<SDL_FRect> _rects;
     // Alive exactly as long as this renderer; slot entries hold weak links.
     std::shared_ptr<int> _lifeToken;
 };

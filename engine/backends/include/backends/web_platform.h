@@ -9,8 +9,9 @@ inline constexpr const char* kWebDataDirectory = "/data";
 // The platform services of the browser build: the desktop's decoder and
 // text rasteriser over the shipped font, SDL_mixer sound (the page resumes
 // the audio context on the first touch), detached work and texture decoding
-// at the end of each frame (no threads), and every SQLite commit followed by
-// a save of the persistent file system (the page's kelvaraPersist()).
+// on worker threads in the threaded build (-pthread) and at the end of each
+// frame in the other, and every SQLite commit followed by a save of the
+// persistent file system (the page's kelvaraPersist()).
 // False, after one log line, when the font is missing.
 bool installWebPlatform();
 

@@ -31,10 +31,12 @@ protected:
         return screen;
     }
 
+    // The background image at local z `z` of the screen (each sits alone in
+    // a panel at that z).
     static engine::Sprite* childAtZ(engine::Node* node, int z) {
         for (const auto& child : node->getChildren()) {
-            if (child->getLocalZOrder() == z) {
-                return dynamic_cast<engine::Sprite*>(child.get());
+            if (child->getLocalZOrder() == z && child->getChildrenCount() == 1) {
+                return dynamic_cast<engine::Sprite*>(child->getChildren().front().get());
             }
         }
         return nullptr;
@@ -99,6 +101,33 @@ TEST_F(BaseSceneTest, TheBackgroundsAreDrawnWhereTheyArePlaced) {
     EXPECT_EQ(drawnBounds(list, *batchOf(-100)), engine::Rect(-12.5f, -25, 385, 690));
     ASSERT_NE(batchOf(-99), nullptr);
     EXPECT_EQ(drawnBounds(list, *batchOf(-99)), engine::Rect(0, 0, 360, 640));
+}
+
+TEST_F(BaseSceneTest, BackgroundsCoveredFromAHeightUpAreDrawnOnlyBelowIt) {
+    // Covered from 112 points up in the layer (212 on the screen): the sky is
+    // clipped there; the pattern at the first edge of its 128-point tiles
+    // (counted from the screen's top) at or above it, 256, and no tile above
+    // that edge is drawn at all.
+    BaseScene* screen = show(BaseScene::EXIT_ASK_HOST);
+    screen->showBackgroundOnlyBelow(112);
+    harness.advance(0.5);
+    const engine::DrawList& list = harness.drawList();
+    const auto batchOf = [&](int z) -> const engine::DrawBatch* {
+        for (const engine::DrawBatch& batch : list.batches()) {
+            if (batch.texture == childAtZ(screen, z)->getTexture()) {
+                return &batch;
+            }
+        }
+        return nullptr;
+    };
+    const engine::DrawBatch* sky = batchOf(-100);
+    ASSERT_NE(sky, nullptr);
+    EXPECT_TRUE(sky->clipped);
+    EXPECT_EQ(sky->clip, (engine::ClipRect{0, 534, 360, 106}));
+    const engine::DrawBatch* pattern = batchOf(-99);
+    ASSERT_NE(pattern, nullptr);
+    EXPECT_EQ(pattern->clip, (engine::ClipRect{0, 512, 360, 128}));
+    EXPECT_EQ(drawnBounds(list, *pattern), engine::Rect(0, 512, 360, 128));
 }
 
 TEST_F(BaseSceneTest, AScreenAtRestAllocatesNothingPerFrame) {

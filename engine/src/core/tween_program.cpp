@@ -1,0 +1,433 @@
+#include "tween_program.h"
+
+#include <cmath>
+#include <memory>
+#include <mutex>
+
+#include "engine/node.h"
+
+namespace engine {
+namespace {
+
+Vec3 scaleOf(const Node& node) {
+    return Vec3(node.getScaleX(), node.getScaleY(), node.getScaleZ());
+}
+
+Vec3 colorOf(const Node& node) {
+    const Color3B c = node.getColor();
+    return Vec3(c.r, c.g, c.b);
+}
+
+// Fixed-size blocks for programs, carved from slabs that are kept for the
+// life of the process; freed blocks are reused first.
+class ProgramBlocks {
+public:
+    void* take() {
+        std::lock_guard lock(_mutex);
+        if (_free) {
+            return std::exchange(_free, _free->next);
+        }
+        if (_used == kPerSlab || _slabs.empty()) {
+            _slabs.push_back(std::make_unique<Block[]>(kPerSlab));
+            _used = 0;
+        }
+        return &_slabs.back()[_used++];
+    }
+    void give(void* block) {
+        std::lock_guard lock(_mutex);
+        _free = new (block) Block{_free};
+    }
+
+private:
+    union Block {
+        Block* next;
+        alignas(TweenProgram) unsigned char bytes[sizeof(TweenProgram)];
+    };
+    static constexpr size_t kPerSlab = 128;
+    std::mutex _mutex;
+    std::vector<std::unique_ptr<Block[]>> _slabs;
+    size_t _used = 0;
+    Block* _free = nullptr;
+};
+
+ProgramBlocks& programBlocks() {
+    static ProgramBlocks* blocks = new ProgramBlocks;  // outlives every action, even static ones
+    return *blocks;
+}
+
+}  // namespace
+
+void* TweenProgram::operator new(size_t) {
+    return programBlocks().take();
+}
+
+void TweenProgram::operator delete(void* block) {
+    programBlocks().give(block);
+}
+
+TweenRecord& TweenBuilder::add(TweenKind kind, double duration, Action* source) {
+    TweenRecord& r = records.emplace_back();
+    r.kind = kind;
+    r.duration = duration;
+    r.inverseDuration = duration > 0 ? 1 / duration : 0;
+    if (kind >= TweenKind::Call) {
+        r.part = {source, 0};
+    }
+    r.end = uint32_t(records.size());
+    return r;
+}
+
+void TweenBuilder::addMember(FiniteTimeAction& member, double offset) {
+    const size_t at = records.size();
+    Action& part = member;
+    if (part.describe(*this)) {
+        // A member runs inside its composite's records: its own (built when
+        // it was made) would only take room, unless it runs on its own now.
+        if (!part.getTarget()) {
+            part._program.reset();
+            part._flatTried = false;
+        }
+    } else {
+        add(TweenKind::Other, member.getExactDuration(), &member);
+    }
+    records[at].offset = offset;
+}
+
+TweenProgram::TweenProgram(std::vector<TweenRecord> records) : _size(uint32_t(records.size())) {
+    if (_size <= kInline) {
+        std::copy(records.begin(), records.end(), _inline);
+    } else {
+        _spilled = std::move(records);
+        _records = _spilled.data();
+    }
+}
+
+void TweenProgram::start(Node* target) {
+    _target = target;
+    ++_run;
+    _elapsed = 0;
+    _done = false;
+    _steady = false;
+    startAt(0);
+}
+
+void TweenProgram::stop() {
+    _steady = false;
+    if (_target) {
+        stopAt(0);
+    }
+    _target = nullptr;
+}
+
+void TweenProgram::stepFully(float dt) {
+    _steady = false;
+    const uint32_t run = _run;
+    TweenRecord& root = _records[0];
+    if (root.kind == TweenKind::RepeatForever) {
+        stepForever(dt, run);
+    } else {
+        stepFinite(_elapsed, _done, root.duration, dt,
+                   [this, run](double elapsed) { advance(0, elapsed, run); });
+    }
+    if (on(run) && !_done) {
+        findSteadyPath();
+    }
+}
+
+void TweenProgram::findSteadyPath() {
+    TweenRecord& root = _records[0];
+    const bool forever = root.kind == TweenKind::RepeatForever;
+    // The root's own test, as stepFinite and stepForever make it.
+    _steadyRootLimit = forever ? _records[1].duration : root.duration;
+    _steadyClampsRoot = forever;
+    if (forever && _steadyRootLimit <= kActionTimeEpsilon) {
+        return;  // a run of no time ends in every step
+    }
+    uint32_t i = forever ? 1 : 0;
+    size_t depth = 0;
+    for (;;) {
+        const TweenRecord& r = _records[i];
+        switch (r.kind) {
+            case TweenKind::Sequence:
+                if (r.cursor >= r.end || !r.memberStarted || depth == kSteadyDepth) {
+                    return;
+                }
+                i = r.cursor;
+                _steadyLevels[depth++] = {_records[i].offset, _records[i].duration};
+                break;
+            case TweenKind::Repeat: {
+                if (r.cursor >= r.part.times || depth == kSteadyDepth) {
+                    return;
+                }
+                const double one = _records[i + 1].duration;
+                _steadyLevels[depth++] = {one * r.cursor, one};
+                ++i;
+                break;
+            }
+            case TweenKind::MoveTo:
+            case TweenKind::MoveBy:
+            case TweenKind::ScaleTo:
+            case TweenKind::ScaleBy:
+            case TweenKind::RotateTo:
+            case TweenKind::RotateBy:
+            case TweenKind::FadeTo:
+            case TweenKind::TintTo:
+            case TweenKind::Delay:
+                _steadyLeaf = &_records[i];
+                _steadyDepth = uint8_t(depth);
+                _steady = true;
+                return;
+            default:
+                return;  // eases, spawns, instant actions and Other take the full walk
+        }
+    }
+}
+
+void TweenProgram::startAt(uint32_t i) {
+    TweenRecord& r = _records[i];
+    Node& node = *_target;
+    r.running = true;
+    switch (r.kind) {
+        case TweenKind::MoveTo:
+        case TweenKind::MoveBy:
+            r.tween.from = Vec3(node.getPositionX(), node.getPositionY(), 0);
+            break;
+        case TweenKind::ScaleTo:
+        case TweenKind::ScaleBy:
+            r.tween.from = scaleOf(node);
+            break;
+        case TweenKind::RotateTo:
+        case TweenKind::RotateBy:
+            r.tween.from = node.getRotation3D();
+            break;
+        case TweenKind::FadeTo:
+            r.tween.from.x = node.getOpacity();
+            break;
+        case TweenKind::TintTo:
+            r.tween.from = colorOf(node);
+            break;
+        case TweenKind::Call:
+        case TweenKind::Hide:
+        case TweenKind::Show:
+        case TweenKind::RemoveSelf:
+            r.executed = false;
+            break;
+        case TweenKind::Other:
+            r.part.source->startWithTarget(&node);
+            break;
+        case TweenKind::Sequence:
+            r.cursor = i + 1;
+            r.memberStarted = false;
+            break;
+        case TweenKind::Spawn:
+            for (uint32_t m = i + 1; m < r.end; m = _records[m].end) {
+                _records[m].finished = false;
+            }
+            for (uint32_t m = i + 1; m < r.end; m = _records[m].end) {
+                startAt(m);
+            }
+            break;
+        case TweenKind::Repeat:
+            r.cursor = 0;
+            if (r.part.times > 0) {
+                startAt(i + 1);
+            }
+            break;
+        case TweenKind::RepeatForever:
+            startAt(i + 1);
+            break;
+        case TweenKind::Ease:
+            startAt(i + 1);
+            break;
+        case TweenKind::Delay:
+            break;
+    }
+}
+
+// A part that stays inside its current member hands on to it in this loop
+// (no call per level); only members that end or start recurse.
+void TweenProgram::advance(uint32_t i, double elapsed, uint32_t run) {
+    for (;;) {
+        TweenRecord& r = _records[i];
+        uint32_t next = 0;  // the member that goes on in this step (never the root)
+        switch (r.kind) {
+            case TweenKind::Delay:
+                return;
+            case TweenKind::Call:
+            case TweenKind::Hide:
+            case TweenKind::Show:
+            case TweenKind::RemoveSelf:
+                if (r.executed || !on(run)) {
+                    return;
+                }
+                r.executed = true;
+                if (r.kind == TweenKind::Call) {
+                    if (const auto& function = static_cast<Call*>(r.part.source)->_function) {
+                        function();
+                    }
+                } else if (r.kind == TweenKind::RemoveSelf) {
+                    _target->removeFromParentAndCleanup(true);
+                } else {
+                    _target->setVisible(r.kind == TweenKind::Show);
+                }
+                return;
+            case TweenKind::Other:
+                static_cast<FiniteTimeAction*>(r.part.source)->advanceTo(elapsed);
+                return;
+            case TweenKind::Ease:
+                next = i + 1;
+                if (r.duration <= 0) {
+                    elapsed = 0;
+                } else {
+                    const float t = float(std::clamp(elapsed * r.inverseDuration, 0.0, 1.0));
+                    elapsed = double(static_cast<EaseAction*>(r.part.source)->ease(t)) * r.duration;
+                }
+                break;
+            case TweenKind::Sequence:
+                while (r.cursor < r.end && on(run)) {
+                    const uint32_t m = r.cursor;
+                    if (!r.memberStarted) {
+                        r.memberStarted = true;
+                        startAt(m);
+                    }
+                    const double local = elapsed - _records[m].offset;
+                    const double duration = _records[m].duration;
+                    if (local + kActionTimeEpsilon < duration) {
+                        next = m;
+                        elapsed = std::max(local, 0.0);
+                        break;
+                    }
+                    // Finished: its end state, then the rest of the time to the next.
+                    advance(m, duration, run);
+                    if (!on(run)) {
+                        return;
+                    }
+                    stopAt(m);
+                    r.cursor = _records[m].end;
+                    r.memberStarted = false;
+                }
+                break;
+            case TweenKind::Spawn:
+                for (uint32_t m = i + 1; m < r.end && on(run); m = _records[m].end) {
+                    TweenRecord& member = _records[m];
+                    if (member.finished) {
+                        continue;
+                    }
+                    if (elapsed + kActionTimeEpsilon < member.duration) {
+                        advance(m, std::max(elapsed, 0.0), run);
+                        continue;
+                    }
+                    member.finished = true;
+                    advance(m, member.duration, run);
+                    if (on(run)) {
+                        stopAt(m);
+                    }
+                }
+                return;
+            case TweenKind::Repeat: {
+                const double one = _records[i + 1].duration;
+                while (r.cursor < r.part.times && on(run)) {
+                    const double local = elapsed - one * r.cursor;
+                    if (local + kActionTimeEpsilon < one) {
+                        next = i + 1;
+                        elapsed = std::max(local, 0.0);
+                        break;
+                    }
+                    advance(i + 1, one, run);
+                    if (!on(run)) {
+                        return;
+                    }
+                    stopAt(i + 1);
+                    if (++r.cursor < r.part.times) {
+                        startAt(i + 1);
+                    }
+                }
+                break;
+            }
+            case TweenKind::RepeatForever:
+                return;  // only ever the root: stepped by stepForever
+            default:
+                if (on(run)) {
+                    apply(r, r.duration > 0 ? float(elapsed * r.inverseDuration) : 1.0f);
+                }
+                return;
+        }
+        if (next == 0) {
+            return;
+        }
+        i = next;
+    }
+}
+
+void TweenProgram::stepForever(float dt, uint32_t run) {
+    if (!on(run)) {
+        return;
+    }
+    const uint32_t inner = 1;
+    const double one = _records[inner].duration;
+    double& elapsed = _elapsed;
+    elapsed += double(dt);
+    if (one <= kActionTimeEpsilon) {
+        // A run takes no time: once per frame, not in an endless loop.
+        advance(inner, one, run);
+        if (on(run)) {
+            stopAt(inner);
+            startAt(inner);
+        }
+        elapsed = 0;
+        return;
+    }
+    while (on(run) && elapsed + kActionTimeEpsilon >= one) {
+        advance(inner, one, run);
+        if (!on(run)) {
+            return;
+        }
+        stopAt(inner);
+        elapsed -= one;
+        startAt(inner);
+    }
+    if (on(run)) {
+        advance(inner, std::max(elapsed, 0.0), run);
+    }
+}
+
+void TweenProgram::stopAt(uint32_t i) {
+    TweenRecord& r = _records[i];
+    if (!r.running) {
+        return;
+    }
+    r.running = false;
+    switch (r.kind) {
+        case TweenKind::Other:
+            r.part.source->stop();
+            break;
+        case TweenKind::Sequence:
+            if (r.cursor < r.end && r.memberStarted) {
+                stopAt(r.cursor);
+            }
+            r.cursor = r.end;
+            break;
+        case TweenKind::Spawn:
+            for (uint32_t m = i + 1; m < r.end; m = _records[m].end) {
+                if (!_records[m].finished) {
+                    _records[m].finished = true;
+                    stopAt(m);
+                }
+            }
+            break;
+        case TweenKind::Repeat:
+            if (r.cursor < r.part.times) {
+                r.cursor = r.part.times;
+                stopAt(i + 1);
+            }
+            break;
+        case TweenKind::RepeatForever:
+        case TweenKind::Ease:
+            stopAt(i + 1);
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace engine

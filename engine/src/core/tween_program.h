@@ -1,0 +1,278 @@
+#pragma once
+
+// The flat form of an action made of the engine's own parts: the whole tree
+// (sequences, spawns, repeats, eases and the simple actions inside them) as
+// one array of tween records, stepped by one function that switches on the
+// record's kind. The action objects only describe; every run's state (start
+// values, the current member of a sequence, a repeat's count) lives in the
+// records, so a step touches one contiguous array and the node, with no
+// virtual call per level. Parts the engine cannot flatten (Animate, actions
+// of the game's own) sit in the array as one record that drives the object
+// through its virtual interface, exactly as a composite would.
+//
+// The timing rules of actions.h are implemented here, once: carried-over
+// time between the members of a sequence, repeat counts, eases, the exact
+// end state, instant actions in the step they are reached, and no further
+// effect of a run once it was stopped (even from inside one of its calls, or
+// when that call runs the same action again).
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "engine/actions.h"
+#include "engine/geometry.h"
+#include "engine/node.h"
+
+namespace engine {
+
+enum class TweenKind : uint8_t {
+    MoveTo,
+    MoveBy,
+    ScaleTo,
+    ScaleBy,
+    RotateTo,
+    RotateBy,
+    FadeTo,
+    TintTo,
+    Delay,
+    Call,
+    Hide,
+    Show,
+    RemoveSelf,
+    Other,  // any other finite action, driven through its virtual interface
+    Sequence,
+    Spawn,
+    Repeat,
+    RepeatForever,
+    Ease,
+};
+
+// One part of an action tree. Kept small: a step reads a few of them.
+struct TweenRecord {
+    TweenKind kind;
+    bool is3D = false;           // rotations
+    bool running = false;        // started and not stopped (what a part's target once said)
+    bool executed = false;       // instant actions
+    bool finished = false;       // a member of a spawn that reached its end
+    bool memberStarted = false;  // sequences: the current member has started
+    uint32_t end = 0;            // one past the last record of this one's subtree
+    uint32_t cursor = 0;         // sequences: the current member's record; repeats: the run
+    double duration = 0;
+    double inverseDuration = 0;
+    double offset = 0;  // start within the enclosing sequence
+    union {
+        // Simple actions: their own values and the node's at the start.
+        struct {
+            Vec3 param;  // the end, the change or the factor
+            Vec3 from;
+        } tween;
+        // Composites, calls and Other.
+        struct {
+            Action* source;  // calls, eases and Other: the object itself
+            uint32_t times;  // repeats
+        } part;
+    };
+    TweenRecord() : tween{} {}
+};
+
+// Collects the records of an action tree: the parts' describe functions
+// call it, parents before their members.
+class TweenBuilder {
+public:
+    // A record of `kind` for `source` (the object itself, kept for calls,
+    // eases and Other).
+    TweenRecord& add(TweenKind kind, double duration, Action* source = nullptr);
+    // A member of a composite: its own records, or one Other record.
+    void addMember(FiniteTimeAction& member, double offset = 0);
+    // After a composite's members: closes its subtree.
+    void close(size_t record) { records[record].end = uint32_t(records.size()); }
+    size_t size() const { return records.size(); }
+
+    std::vector<TweenRecord> records;
+};
+
+class TweenProgram final {
+public:
+    explicit TweenProgram(std::vector<TweenRecord> records);
+    TweenProgram(const TweenProgram&) = delete;
+    TweenProgram& operator=(const TweenProgram&) = delete;
+
+    // Programs come from slabs of their own, side by side in the order they
+    // were made: the action step walks them in about that order, and they
+    // do not spread the nodes made between them apart.
+    static void* operator new(size_t size);
+    static void operator delete(void* block);
+
+    void start(Node* target);
+    // The root's step by one frame (the action step's only call per action).
+    void step(float dt) {
+        if (!stepSteady(dt)) {
+            stepFully(dt);
+        }
+    }
+    // Puts a finite root at `elapsed` seconds after its start.
+    void advanceTo(double elapsed) {
+        _steady = false;
+        advance(0, elapsed, _run);
+    }
+    void stop();
+    bool done() const { return _done; }
+
+private:
+    bool on(uint32_t run) const { return _target && _run == run; }
+    void startAt(uint32_t i);
+    void advance(uint32_t i, double elapsed, uint32_t run);
+    void apply(TweenRecord& r, float progress);
+    void stepFully(float dt);
+    void stopAt(uint32_t i);
+    void stepForever(float dt, uint32_t run);
+    // The steady step: most steps stay inside the simple action that runs
+    // (nothing ends or starts). Then the way down to it is known, and the
+    // step does the same arithmetic as the full walk without walking: per
+    // level, the time the level subtracts and the duration its member must
+    // stay under. False when the step must take the full walk.
+    bool stepSteady(float dt);
+    void findSteadyPath();
+
+    static float lerp(float a, float b, float t) { return a + (b - a) * t; }
+    static uint8_t lerpByte(float a, float b, float t) {
+        const float v = std::round(lerp(a, b, t));
+        return uint8_t(v < 0 ? 0 : (v > 255 ? 255 : v));
+    }
+    // Each angle difference wrapped into [-180, 180).
+    static Vec3 shortestTurns(Vec3 degrees) {
+        return Vec3(shortestTurn(degrees.x), shortestTurn(degrees.y), shortestTurn(degrees.z));
+    }
+    static float shortestTurn(float degrees) {
+        float d = std::fmod(degrees + 180.0f, 360.0f);
+        if (d < 0) {
+            d += 360.0f;
+        }
+        return d - 180.0f;
+    }
+    // A rotate-to's end: in 2D the x and y turns stay where they started.
+    static Vec3 rotationEnd(const TweenRecord& r) {
+        return r.is3D ? r.tween.param : Vec3(r.tween.from.x, r.tween.from.y, r.tween.param.z);
+    }
+
+    // The records sit in the program itself when they are few (the usual
+    // case), so that a step reads one block of memory.
+    static constexpr size_t kInline = 4;
+    struct SteadyLevel {
+        double subtract;
+        double duration;
+    };
+    static constexpr size_t kSteadyDepth = 4;
+    // What a steady step reads comes first: one cache line for a path of
+    // one level.
+    Node* _target = nullptr;
+    TweenRecord* _steadyLeaf = nullptr;
+    double _elapsed = 0;  // the root's time (repeat forever: into the current run)
+    double _steadyRootLimit = 0;
+    bool _steady = false;            // the path below holds until the next full walk
+    bool _steadyClampsRoot = false;  // repeat forever: its time goes on clamped at 0
+    uint8_t _steadyDepth = 0;
+    bool _done = false;
+    uint32_t _run = 0;  // counts starts: a stopped and restarted run is another run
+    SteadyLevel _steadyLevels[kSteadyDepth];
+    TweenRecord* _records = _inline;
+    uint32_t _size = 0;
+    TweenRecord _inline[kInline];
+    std::vector<TweenRecord> _spilled;  // the records when more than kInline
+};
+
+// A finite action's own step: `elapsed` grows by dt until it reaches the
+// duration; that step puts the action exactly at its end and marks it done.
+template <class AdvanceTo>
+void stepFinite(double& elapsed, bool& done, double duration, float dt, AdvanceTo advanceTo) {
+    if (done) {
+        return;
+    }
+    elapsed += double(dt);
+    if (elapsed + kActionTimeEpsilon >= duration) {
+        done = true;
+        advanceTo(duration);
+    } else {
+        advanceTo(elapsed);
+    }
+}
+
+inline bool TweenProgram::stepSteady(float dt) {
+    if (!_steady) {
+        return false;
+    }
+    const double elapsed = _elapsed + double(dt);
+    if (elapsed + kActionTimeEpsilon >= _steadyRootLimit) {
+        return false;
+    }
+    double local = _steadyClampsRoot ? std::max(elapsed, 0.0) : elapsed;
+    for (size_t k = 0; k < _steadyDepth; ++k) {
+        const double inner = local - _steadyLevels[k].subtract;
+        if (!(inner + kActionTimeEpsilon < _steadyLevels[k].duration)) {
+            return false;
+        }
+        local = std::max(inner, 0.0);
+    }
+    _elapsed = elapsed;
+    TweenRecord& leaf = *_steadyLeaf;
+    if (leaf.kind != TweenKind::Delay) {
+        apply(leaf, leaf.duration > 0 ? float(local * leaf.inverseDuration) : 1.0f);
+    }
+    return true;
+}
+
+inline void TweenProgram::apply(TweenRecord& r, float t) {
+    Node& node = *_target;
+    const Vec3& param = r.tween.param;
+    const Vec3& from = r.tween.from;
+    switch (r.kind) {
+        case TweenKind::MoveTo:
+            node.setPosition(t == 1.0f ? Vec2(param.x, param.y)
+                                       : Vec2(lerp(from.x, param.x, t), lerp(from.y, param.y, t)));
+            break;
+        case TweenKind::MoveBy:
+            node.setPosition(Vec2(from.x, from.y) + Vec2(param.x, param.y) * t);
+            break;
+        case TweenKind::ScaleTo:
+        case TweenKind::ScaleBy: {
+            const Vec3 to = r.kind == TweenKind::ScaleTo
+                                ? param
+                                : Vec3(from.x * param.x, from.y * param.y, from.z * param.z);
+            const bool end = t == 1.0f;
+            node.setScaleX(end ? to.x : lerp(from.x, to.x, t));
+            node.setScaleY(end ? to.y : lerp(from.y, to.y, t));
+            node.setScaleZ(end ? to.z : lerp(from.z, to.z, t));
+            break;
+        }
+        case TweenKind::RotateTo: {
+            const Vec3 turned = t == 1.0f ? rotationEnd(r) : from + shortestTurns(rotationEnd(r) - from) * t;
+            if (r.is3D) {
+                node.setRotation3D(turned);
+            } else {
+                node.setRotation(turned.z);
+            }
+            break;
+        }
+        case TweenKind::RotateBy:
+            if (r.is3D) {
+                node.setRotation3D(from + param * t);
+            } else {
+                node.setRotation(from.z + param.z * t);
+            }
+            break;
+        case TweenKind::FadeTo:
+            node.setOpacity(lerpByte(from.x, param.x, t));
+            break;
+        case TweenKind::TintTo:
+            node.setColor(Color3B{lerpByte(from.x, param.x, t), lerpByte(from.y, param.y, t),
+                                  lerpByte(from.z, param.z, t)});
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace engine
