@@ -63,17 +63,19 @@ struct TweenRecord {
     double duration = 0;
     double inverseDuration = 0;
     double offset = 0;  // start within the enclosing sequence
+    // Simple actions: their own values and the node's at the start.
+    struct Tween {
+        Vec3 param;  // the end, the change or the factor
+        Vec3 from;
+    };
+    // Composites, calls and Other.
+    struct Part {
+        Action* source;  // calls, eases and Other: the object itself
+        uint32_t times;  // repeats
+    };
     union {
-        // Simple actions: their own values and the node's at the start.
-        struct {
-            Vec3 param;  // the end, the change or the factor
-            Vec3 from;
-        } tween;
-        // Composites, calls and Other.
-        struct {
-            Action* source;  // calls, eases and Other: the object itself
-            uint32_t times;  // repeats
-        } part;
+        Tween tween;
+        Part part;
     };
     TweenRecord() : tween{} {}
 };
