@@ -235,4 +235,27 @@ TEST(ActionTraceTest, PartsThatStepThemselvesRunInsideCompositesAsBefore) {
     EXPECT_EQ(log->progress_[2], 1.0f);
 }
 
+TEST(ActionTraceTest, APartSharedByCompositesAndRunAloneKeepsEachRunApart) {
+    Harness h;
+    Scene* scene = h.runScene(Scene::create());
+    auto a = Node::create(), b = Node::create(), c = Node::create();
+    for (Node* n : {a.get(), b.get(), c.get()}) {
+        scene->addChild(n);
+    }
+    RefPtr<FiniteTimeAction> move = MoveBy::create(0.05f, Vec2(10, 0));
+    RefPtr<FiniteTimeAction> inner = Sequence::create(move, move);
+    // `inner` sits in a composite and runs on its own at the same time; the
+    // same move sits twice in each.
+    a->runAction(Sequence::create(inner, MoveBy::create(0.05f, Vec2(0, 5))));
+    b->runAction(inner);
+    c->runAction(Repeat::create(move, 3));
+    for (int i = 0; i < 12; ++i) {
+        h.step();
+    }
+    EXPECT_EQ(a->getPosition(), Vec2(20, 5));
+    EXPECT_EQ(b->getPosition(), Vec2(20, 0));
+    EXPECT_EQ(c->getPosition(), Vec2(30, 0));
+    EXPECT_EQ(h.stage().getActionManager().size(), 0u);
+}
+
 }  // namespace
