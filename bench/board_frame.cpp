@@ -49,11 +49,16 @@ constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kCols = 30;
 constexpr int kRows = 30;
 
-// A play screen's zone (720 x 954 units above a 112-unit bottom bar) on a
-// screen with the game's backgrounds, in a 720 x 1280 stage, sounds off.
+// What lies around the zone: nothing (the engine's part of the frame is the
+// board's), or the game screen's backgrounds and head bar image, lifted as
+// the game lays them out (what a renderer has to fill).
+enum class Surround { None, GameScreen };
+
+// A play screen's zone (720 x 954 units above a 112-unit bottom bar) in a
+// 720 x 1280 stage, sounds off.
 class BoardScreen {
 public:
-    BoardScreen() {
+    explicit BoardScreen(Surround surround = Surround::None) {
         Config::gameSaveData.effectsOn = 0;
         stage.setSpriteSources(
             {[](const std::string& file) { return engine::TextureCache::shared().addImage(file); },
@@ -62,15 +67,20 @@ public:
                      engine::FrameCache::shared().getSpriteFrameByName(name));
              }});
         scene = engine::Scene::create();
-        screen = BaseScene::create();
+        if (surround == Surround::GameScreen) {
+            engine::RefPtr<BaseScene> base = BaseScene::create();
+            if (engine::RefPtr<engine::Sprite> head =
+                    createTiledSprite("local/kelv1_head_back0_0.png", {720, 114})) {
+                head->setPosition(360, 1180 - 57);
+                base->addChild(head, 1);
+                base->showBackgroundOnlyBelow(112);  // as the game screen does under its head bar
+            }
+            screen = base;
+        } else {
+            screen = engine::Node::create();
+        }
         scene->addChild(screen);
         makeZone();
-        if (engine::RefPtr<engine::Sprite> head =
-                createTiledSprite("local/kelv1_head_back0_0.png", {720, 114})) {
-            head->setPosition(360, 1180 - 57);
-            screen->addChild(head, 1);
-            screen->showBackgroundOnlyBelow(112);  // as the game screen does under its head bar
-        }
         stage.runWithScene(scene);
         stage.step(0);
     }
@@ -109,7 +119,7 @@ public:
 
     engine::Stage stage{engine::Size(720, 1280)};
     engine::RefPtr<engine::Scene> scene;
-    engine::RefPtr<BaseScene> screen;
+    engine::RefPtr<engine::Node> screen;
     engine::RefPtr<GameZone> zone;
     bool overAnimationEnded = false;
 };
@@ -227,8 +237,13 @@ void renderedReveal(benchmark::State& state, engine::OffscreenRenderer::Kind kin
         state.SkipWithError(("renderer not available here: " + whyNot).c_str());
         return;
     }
-    BoardScreen board;
+    BoardScreen board(Surround::GameScreen);
     RevealDriver reveal(board);
+    // In the game the board's textures reach the renderer when the board
+    // first shows, long before a loss: drawn once untimed here, so that the
+    // first timed frame does not carry their upload.
+    target->render(board.stage.getDrawList());
+    target->finish();
     std::vector<double> frameMilliseconds;
     for (auto _ : state) {
         state.PauseTiming();

@@ -19,7 +19,12 @@ cleanup() {
         [ -z "$pid" ] || kill "$pid" 2>/dev/null || true
     done
     wait 2>/dev/null || true
-    rm -rf "$work"
+    # The browser's helper processes may still be writing into its profile
+    # for a moment after it has ended.
+    for _ in 1 2 3 4 5 6; do
+        rm -rf "$work" 2>/dev/null && break
+        sleep 0.5
+    done
 }
 trap cleanup EXIT
 

@@ -42,6 +42,7 @@ bool GameCell::init() {
         return false;
     }
     setAnchorPoint({0, 0});
+    letVisitDrawQuad();  // no draw or visit of its own
     reserveChildren(2);  // the overlays, added during play
     setState(NORMAL, 0);
     if (_cellScale == 0.0f) {

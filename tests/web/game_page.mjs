@@ -139,3 +139,14 @@ export async function settingSurvivesReload() {
   const reloaded = blockMeans(await shot(), block, soundSwitch);
   assert.ok(differingShare(reloaded, off, tolerance) <= 0.05, 'after the reload the switch is not as it was left');
 }
+
+// The mean time the game spends in one frame on the largest endless board
+// (22 x 22) after its first tap, in milliseconds.
+export async function hardBoardFrameMs() {
+  await openPage('?play=hard');
+  await page.tap(180, 295);
+  await sleep(3000);
+  const ms = await page.evaluate('Module._kelvara_mean_frame_ms()');
+  assert.ok(ms > 0, 'no frame time measured');
+  return ms;
+}

@@ -10,8 +10,8 @@ import { test } from 'node:test';
 import { sleep } from './cdp.mjs';
 import { challengeMines, clearingTaps } from './challenge_board.mjs';
 import {
-  block, boardArea, hideAndWaitForSave, measures, menuDrawn, openPage, page, settingSurvivesReload, settle, shot,
-  tolerance, usePage,
+  block, boardArea, hardBoardFrameMs, hideAndWaitForSave, measures, menuDrawn, openPage, page, settingSurvivesReload,
+  settle, shot, tolerance, usePage,
 } from './game_page.mjs';
 import { blockMeans, differingShare } from './png.mjs';
 
@@ -137,11 +137,7 @@ test('with the browser\'s storage blocked the page says so and the game plays on
 });
 
 test('frame time of the largest endless board', async () => {
-  await openPage('?play=hard');
-  await page.tap(180, 295);
-  await sleep(3000);
-  measures.hardBoardMeanFrameMs = await page.evaluate('Module._kelvara_mean_frame_ms()');
-  assert.ok(measures.hardBoardMeanFrameMs > 0);
+  measures.hardBoardMeanFrameMs = await hardBoardFrameMs();
 });
 
 test('the page starts offline from the copy its service worker keeps', async () => {

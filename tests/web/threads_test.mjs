@@ -4,7 +4,9 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { measures, menuDrawn, openPage, page, settingSurvivesReload, usePage } from './game_page.mjs';
+import {
+  hardBoardFrameMs, measures, menuDrawn, openPage, page, settingSurvivesReload, usePage,
+} from './game_page.mjs';
 
 usePage(process.env.KELVARA_ISOLATED_URL);
 
@@ -19,3 +21,7 @@ test('served cross-origin isolated, the page runs the threaded program and draws
 });
 
 test('with threads, a setting changed by a tap survives a reload', settingSurvivesReload);
+
+test('frame time of the largest endless board, with threads', async () => {
+  measures.threadsHardBoardMeanFrameMs = await hardBoardFrameMs();
+});

@@ -11,10 +11,11 @@
 // safe. Steady state allocates nothing. Main thread only.
 //
 // Cost: an action made of the engine's parts is stepped as its flat tween
-// records (actions.h), one direct call per action and frame. Finding and stopping a node's actions costs in
-// proportion to that node's actions alone (each node links its own), so tearing down a screen is linear in
-// its actions. Stopped actions are released at once (outside update) and their slots closed up later, all at
-// once.
+// records (actions.h), one direct call per action and frame. Finding and
+// stopping a node's actions costs in proportion to that node's actions alone
+// (each node links its own), so tearing down a screen is linear in its
+// actions. Stopped actions are released at once (outside update); their
+// slots are closed up all at once when a quarter of the list is dead.
 
 #include <cstddef>
 #include <vector>
@@ -61,8 +62,9 @@ private:
     static void unlink(Action* action, Node* target);
     void markDead(Entry& entry);
     // After removals: releases what was stopped unless update is walking
-    // the list, and closes up the slots once dead ones are the majority.
+    // the list, and closes up the slots once dead ones are a quarter.
     void finishRemoval();
+    void compactIfSparse();
     void compact();
 
     std::vector<Entry> _entries;

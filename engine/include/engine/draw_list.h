@@ -32,6 +32,17 @@ struct Vertex {
     float u, v;
 };
 
+// The one textured rectangle a plain sprite draws: corners in node space
+// (bottom-left, bottom-right, top-right, top-left), their texture
+// coordinates, and the texture with the version the coordinates were made
+// for (null: a plain coloured rectangle).
+struct SpriteQuad {
+    const Texture* texture = nullptr;
+    uint64_t textureVersion = 0;
+    Vec2 corners[4];
+    Vec2 uvs[4];
+};
+
 // Pixels, y down.
 struct ClipRect {
     int x = 0, y = 0, w = 0, h = 0;
@@ -71,6 +82,9 @@ public:
     // point (x, y) lies wholly outside the frame or the current clip. A NaN
     // anywhere keeps the circle (addQuad then judges what it draws).
     bool designCircleOutsideView(float x, float y, float radiusSquared) const;
+    // Whether that circle lies wholly inside the frame and the current clip
+    // (a NaN anywhere: not inside).
+    bool designCircleInsideView(float x, float y, float radiusSquared) const;
     // A node the visit skipped as out of view: counted with the culled quads.
     void countCulledNode() { ++_culled; }
     // Clips what is queued until the matching popClip to the screen bounds of
@@ -89,6 +103,13 @@ public:
     // transparent.
     bool addQuad(const Texture* texture, const Mat4& nodeToWorld, const Vec2 corners[4], const Vec2 uvs[4],
                  Color4B color);
+    // The visit's own path for plain sprites (no draw hook of their own):
+    // their quad under the current clip, exactly as addQuad would add it
+    // (false: culled).
+    bool addSpriteQuad(const SpriteQuad& quad, const Mat4& nodeToWorld, Color4B color) {
+        _activeClip = currentClip();
+        return addQuad(quad.texture, nodeToWorld, quad.corners, quad.uvs, color);
+    }
     // Triangles already in screen pixels; `indices` index into `vertices`.
     // A call with an index outside 0 ... vertexCount - 1 is refused (logged).
     void addTriangles(const Texture* texture, const Vertex* vertices, int vertexCount, const int* indices,
@@ -219,6 +240,13 @@ inline bool DrawList::designCircleOutsideView(float x, float y, float radiusSqua
     const DesignRect& v = _view;
     const float gap = std::max(std::max(v.minX - x, x - v.maxX), std::max(v.minY - y, y - v.maxY));
     return gap > 0 && gap * gap >= radiusSquared;
+}
+
+inline bool DrawList::designCircleInsideView(float x, float y, float radiusSquared) const {
+    const DesignRect& v = _view;
+    const bool centreInside = x >= v.minX && x <= v.maxX && y >= v.minY && y <= v.maxY;  // false for NaN
+    const float room = std::min(std::min(x - v.minX, v.maxX - x), std::min(y - v.minY, v.maxY - y));
+    return centreInside && room * room >= radiusSquared;
 }
 
 inline bool DrawList::outsideView(float minX, float minY, float maxX, float maxY, int clip) const {

@@ -34,7 +34,9 @@ namespace engine {
 class Action;
 class DrawList;
 class Scene;
+class Sprite;
 class Stage;
+struct SpriteQuad;
 
 // Callback of a scheduled task: receives the seconds since its previous run
 // (or since it was scheduled, for the first run).
@@ -278,11 +280,14 @@ public:
     bool hasEventListeners() const { return _listenerCount > 0; }
 
 protected:
-    // Promises that draw() puts nothing outside the content rectangle. A
-    // node that keeps this promise and has no children is skipped by the
-    // visit, before its transform is even built, when its bounds cannot
-    // reach the frame or the current clip. Off by default; Sprite sets it.
-    void setDrawsInsideContent(bool inside) { _drawsInsideContent = inside; }
+    // Promises that draw() puts nothing outside the content rectangle. The
+    // visit skips a node whose own bounds and those of everything below it
+    // cannot reach the frame or the current clip, before its transform is
+    // even built; a node that breaks the promise (and its ancestors) is
+    // never skipped that way. On by default (the base draw draws nothing):
+    // a draw hook that can draw beyond the content must clear it (Label
+    // does for its shadow).
+    void setDrawsInsideContent(bool inside);
 
     // For draw hooks: the displayed opacity and colour of this node in the
     // frame being built (cascading applied).
@@ -297,64 +302,120 @@ private:
     };
     static void writeFlat(Mat4& out, const FlatTransform& f);
     // out = parent * local, for a parent that acts only in the x-y plane.
-    static void combineFlat(Mat4& out, const Mat4& parent, const FlatTransform& local);
+    // `offset` receives the parent's linear part applied to the local
+    // translation: the world translation less the parent's.
+    static void combineFlat(Mat4& out, const Mat4& parent, const FlatTransform& local, Vec2& offset);
 
     void insertChild(RefPtr<Node> child, int localZOrder);
     void sortChildrenIfNeeded() const;
     void detachChild(size_t index, bool cleanup);
     const Mat4& updateLocalTransform() const;
     // No 3D rotation and no depth: the local transform acts in the x-y plane.
-    bool isFlat() const;
+    bool isFlat() const { return _flat; }
     FlatTransform flatLocalTransform() const;
+    // Rebuilds the world transform; reads _transformDirty (still set when
+    // the node's own transform changed), which the caller clears after.
     void updateWorldTransform(const Mat4& parentToWorld);
-    // For a flat leaf that draws inside its content under a flat parent:
-    // a circle round its position that holds everything it draws lies
-    // wholly outside what the frame shows.
-    bool cannotReachView(const DrawList& list, const Mat4& parentToWorld) const;
+    // The cascaded opacity and colour for this frame, from the parent's.
+    void updateVisitColour();
+    // Visits one child: a plain sprite leaf inline (visitSpriteQuad), any
+    // other node through its own visit.
+    void visitChild(Node& child, DrawList& list, bool changed);
+    void prefetchChild(size_t index) const;
+    // Node::visit for a childless node whose whole drawing is _spriteQuad,
+    // at global z 0, without the virtual visit and draw calls.
+    void visitSpriteQuad(DrawList& list, bool parentTransformChanged);
+    // For a flat node that draws inside its content under a flat parent:
+    // whether a circle round its position that holds everything it draws
+    // lies outside what the frame shows.
+    // For a node with children, the circle is the subtree's: Wholly when it
+    // lies inside the view (so that nothing below needs testing), Maybe
+    // when it was not tested or overlaps an edge.
+    enum class InView : uint8_t { No, Maybe, Wholly };
+    InView testAgainstView(DrawList& list, const Mat4& parentToWorld);
+    // Marks this node's subtree radius stale, and every ancestor's.
+    void markBoundsDirty();
+    // _subtreeRadius, recomputed first if stale (and the stale ones below).
+    float subtreeRadius();
     // Keeps _drawRadiusSquared in step with the anchor, size and scale.
     void updateDrawRadius();
     // Sets _childStretch from this frame's world transform.
     void measureChildStretch();
 
-    // Read by every visit and draw: kept together, ahead of the rest.
+    // Laid out by use (nodes start on a cache line): the first line holds
+    // all that the visit reads of a node it culls, the second the rest of a
+    // plain sprite's visit; the matrix and the attributes follow.
     bool _visible = true;
+    bool _drawsInsideContent = true;
+    // A Sprite that may draw through _spriteQuad (cleared for subclasses).
+    bool _spriteQuadCandidate = false;
+    // The world transform kept for drawing is stale (cleared by visit).
+    mutable bool _transformDirty = true;
+    // The visit found this node outside the view in the frame before.
+    bool _culledLastFrame = false;
+    // No 3D rotation and no depth (kept by their setters).
+    bool _flat = true;
+    bool _boundsDirty = true;
+    // This frame's visit found this node's whole subtree inside the view:
+    // its children skip their own tests.
+    bool _childrenInView = false;
+    Node* _parent = nullptr;
+    // Set by Sprite while its whole drawing is this one quad (it has no
+    // draw or visit override): the visit then adds it itself.
+    friend class Sprite;
+    const SpriteQuad* _spriteQuad = nullptr;
+    Vec2 _position;
+    // Squared distance (parent space) from the position beyond which the
+    // node draws nothing, for the visit's early cull.
+    float _drawRadiusSquared = 0;
+    float _globalZOrder = 0;
+    int _localZOrder = 0;
+
+    mutable std::vector<RefPtr<Node>> _children;
     bool _cascadeOpacity = false;
     bool _cascadeColor = false;
     bool _running = false;
     bool _paused = false;
-    bool _drawsInsideContent = false;
-    // The world transform kept for drawing is stale (cleared by visit).
-    mutable bool _transformDirty = true;
     // The local transform is stale (cleared when it is rebuilt). Kept apart
     // from _transformDirty: a conversion between visits rebuilds the local
     // transform but must not make the next visit skip the world one.
     mutable bool _localTransformDirty = true;
     mutable bool _childrenOrderDirty = false;
+    // Frames left before the bounds of a subtree in view, changed since,
+    // are worked out again.
+    uint8_t _boundsWait = 0;
     uint8_t _opacity = 255;
     Color3B _color;
     // Displayed opacity and colour worked out by this frame's visit.
     uint8_t _visitOpacity = 255;
     Color3B _visitColor;
-    int _localZOrder = 0;
-    float _globalZOrder = 0;
-    Node* _parent = nullptr;
-    mutable std::vector<RefPtr<Node>> _children;
-    Mat4 _worldTransform;
+    // The squared largest stretch of the world transform, for the children's
+    // early cull (negative: not flat); set by each visit before the children.
+    float _childStretch = -1;
+    // Distance (parent space) from the position beyond which neither this
+    // node nor anything below it draws; infinite when unknown (a node that
+    // may draw outside its content, or 3D). Stale while _boundsDirty: a
+    // stale node's ancestors are all stale too, so marking stops at the
+    // first stale one it meets.
+    float _subtreeRadius = 0;
+    mutable float _trigAngle = 0, _cos = 1, _sin = 0;  // of the 2D rotation
 
-    Vec2 _position;
-    float _positionZ = 0;
+    Mat4 _worldTransform;
+    // The world translation less the parent's, valid while neither this
+    // node's local transform nor the parent's world entries 0, 1, 4, 5, 10
+    // have changed: _linearVersion counts changes of those entries, and
+    // _parentLinearVersion is the parent's count when the offset was made
+    // (0: none). A parent that only moves then costs its children two adds.
+    Vec2 _worldOffset;
+    uint32_t _linearVersion = 1;
+    uint32_t _parentLinearVersion = 0;
     Vec2 _anchorPoint;
     Size _contentSize;
     float _scaleX = 1, _scaleY = 1, _scaleZ = 1;
     Vec3 _rotation3D;
+    float _positionZ = 0;
+    // Cold: rebuilt only for conversions and 3D nodes.
     mutable Mat4 _localTransform;
-    mutable float _trigAngle = 0, _cos = 1, _sin = 0;  // of the 2D rotation
-    // Squared distance (parent space) from the position beyond which the
-    // node draws nothing, for the visit's early cull.
-    float _drawRadiusSquared = 0;
-    // The squared largest stretch of the world transform, for the children's
-    // early cull (negative: not flat); set by each visit before the children.
-    float _childStretch = -1;
     std::string _name;
     int _tag = kInvalidTag;
     uint64_t _orderOfArrival = 0;

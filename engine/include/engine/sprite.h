@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/draw_list.h"
 #include "engine/node.h"
 #include "engine/sprite_frame.h"
 #include "engine/texture.h"
@@ -58,8 +59,26 @@ public:
 
     void draw(DrawList& list, const Mat4& nodeToWorld) override;
 
+protected:
+    // For a subclass that overrides neither draw nor visit: lets the visit
+    // add the sprite's quad itself, without the virtual calls, as it does
+    // for a plain Sprite (a subclass is otherwise always visited and drawn
+    // through its virtual functions).
+    void letVisitDrawQuad() { _visitDrawsQuad = true; }
+
 private:
     void rebuildQuad();
+    // For the visit: the quad this sprite draws, brought up to date, when
+    // drawing it is all draw() would do (null otherwise: a subclass, tiles,
+    // an empty rectangle).
+    friend class Node;
+    const SpriteQuad* prepareSpriteQuad();
+    // The quad, rectangle or texture changed: the visit stops adding the
+    // quad on its own until draw() has rebuilt it.
+    void quadChanged() {
+        _quadDirty = true;
+        _spriteQuad = nullptr;
+    }
     void drawTiles(DrawList& list, const Mat4& nodeToWorld, Color4B color) const;
 
     RefPtr<Texture> _texture;
@@ -72,12 +91,10 @@ private:
 
     // The quad in node space and its texture coordinates, rebuilt when the
     // rectangle, frame or texture (version) changes rather than every frame.
-    Vec2 _corners[4];
-    Vec2 _uvs[4];
+    SpriteQuad _quad;
     bool _quadDirty = true;
     bool _tiled = false;
-    uint64_t _quadTextureVersion = 0;
-    const Texture* _quadTexture = nullptr;
+    bool _visitDrawsQuad = false;
 };
 
 }  // namespace engine

@@ -71,9 +71,7 @@ void ActionManager::finishRemoval() {
     if (_updating) {
         return;
     }
-    if (_dead * 2 > _entries.size()) {
-        compact();
-    }
+    compactIfSparse();
     emptyGraveyard(_graveyard);
 }
 
@@ -147,10 +145,16 @@ void ActionManager::update(float dt) {
         }
     }
     _updating = false;
-    if (_dead > 0) {
+    compactIfSparse();
+    emptyGraveyard(_graveyard);
+}
+
+void ActionManager::compactIfSparse() {
+    // A quarter dead: each closing-up moves a few entries per dead one, and
+    // the step skips few (actions end every frame in a reveal or a flood).
+    if (_dead * 4 > _entries.size()) {
         compact();
     }
-    emptyGraveyard(_graveyard);
 }
 
 void ActionManager::compact() {

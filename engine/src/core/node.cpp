@@ -1,10 +1,13 @@
 #include "engine/node.h"
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 #include "engine/draw_list.h"
 #include "engine/log.h"
 #include "engine/scene.h"
+#include "engine/sprite.h"
 #include "engine/stage.h"
 
 namespace engine {
@@ -22,6 +25,12 @@ bool drawsBefore(const Node* a, uint64_t arrivalA, const Node* b, uint64_t arriv
         return a->getLocalZOrder() < b->getLocalZOrder();
     }
     return arrivalA < arrivalB;
+}
+
+// Whether the texture still has the pixels the quad was made for (a label
+// redraws its texture in place); draw() rebuilds the quad when it has not.
+inline bool spriteQuadCurrent(const SpriteQuad& quad) {
+    return !quad.texture || quad.texture->getVersion() == quad.textureVersion;
 }
 
 }  // namespace
@@ -55,11 +64,16 @@ Node::~Node() {
 void Node::setPosition(const Vec2& position) {
     _position = position;
     _transformDirty = _localTransformDirty = true;
+    if (_parent) {
+        _parent->markBoundsDirty();  // its children's reach changed, not this node's own
+    }
 }
 
 void Node::setPositionZ(float z) {
     _positionZ = z;
+    _flat = _rotation3D.x == 0 && _rotation3D.y == 0 && _positionZ == 0;
     _transformDirty = _localTransformDirty = true;
+    markBoundsDirty();
 }
 
 void Node::setAnchorPoint(const Vec2& anchor) {
@@ -111,7 +125,9 @@ void Node::setRotation(float degrees) {
 
 void Node::setRotation3D(const Vec3& degrees) {
     _rotation3D = degrees;
+    _flat = _rotation3D.x == 0 && _rotation3D.y == 0 && _positionZ == 0;
     _transformDirty = _localTransformDirty = true;
+    markBoundsDirty();
 }
 
 void Node::setLocalZOrder(int z) {
@@ -179,6 +195,7 @@ void Node::insertChild(RefPtr<Node> child, int localZOrder) {
     raw->_orderOfArrival = nextArrival();
     raw->_parent = this;
     raw->_transformDirty = true;
+    markBoundsDirty();
     if (!_children.empty() && _children.back()->_localZOrder > localZOrder) {
         _childrenOrderDirty = true;
     }
@@ -278,6 +295,7 @@ void Node::detachChild(size_t index, bool cleanup) {
     for (size_t i = 0; i < _children.size(); ++i) {
         if (_children[i] == child) {
             _children.erase(_children.begin() + std::ptrdiff_t(i));
+            markBoundsDirty();
             break;
         }
     }
@@ -305,15 +323,13 @@ inline void Node::writeFlat(Mat4& out, const FlatTransform& f) {
     o[15] = 1;
 }
 
-inline void Node::combineFlat(Mat4& out, const Mat4& parent, const FlatTransform& l) {
+inline void Node::combineFlat(Mat4& out, const Mat4& parent, const FlatTransform& l, Vec2& offset) {
     const float* p = parent.m;
+    // The translation is summed as offset + the parent's, in that order, so
+    // that moving the parent alone can reuse the offset with the same result.
+    offset = {p[0] * l.tx + p[4] * l.ty, p[1] * l.tx + p[5] * l.ty};
     writeFlat(out, FlatTransform{p[0] * l.a + p[4] * l.b, p[1] * l.a + p[5] * l.b, p[0] * l.c + p[4] * l.d,
-                                 p[1] * l.c + p[5] * l.d, p[0] * l.tx + p[4] * l.ty + p[12],
-                                 p[1] * l.tx + p[5] * l.ty + p[13], p[10] * l.z});
-}
-
-bool Node::isFlat() const {
-    return _rotation3D.x == 0 && _rotation3D.y == 0 && _positionZ == 0;
+                                 p[1] * l.c + p[5] * l.d, offset.x + p[12], offset.y + p[13], p[10] * l.z});
 }
 
 // T(position) * Rz(clockwise) * S * T(-anchor), written out for a flat node.
@@ -352,12 +368,32 @@ const Mat4& Node::updateLocalTransform() const {
 }
 
 inline void Node::updateWorldTransform(const Mat4& parentToWorld) {
+    const Node* parent = _parent;
+    const bool underParent = parent && &parentToWorld == &parent->_worldTransform;
+    const float* w = _worldTransform.m;
+    const float before[5] = {w[0], w[1], w[4], w[5], w[10]};
     if (parentToWorld.isAffine2D() && isFlat()) {
+        if (underParent && !_transformDirty && _parentLinearVersion == parent->_linearVersion) {
+            // Neither this node nor the parent's turn, scale or depth changed
+            // since the last build (a parent that only moved, as a scrolled
+            // column does): only the translation follows, bit for bit what
+            // the full product gives.
+            _worldTransform.m[12] = _worldOffset.x + parentToWorld.m[12];
+            _worldTransform.m[13] = _worldOffset.y + parentToWorld.m[13];
+            return;
+        }
         // Straight from the fields: the stored local matrix is not needed for
         // drawing and stays as it is (rebuilt when someone asks for it).
-        combineFlat(_worldTransform, parentToWorld, flatLocalTransform());
+        combineFlat(_worldTransform, parentToWorld, flatLocalTransform(), _worldOffset);
+        _parentLinearVersion = underParent ? parent->_linearVersion : 0;
     } else {
         _worldTransform = parentToWorld * updateLocalTransform();
+        _parentLinearVersion = 0;
+    }
+    // The children's offsets depend on these five entries only.
+    const float after[5] = {w[0], w[1], w[4], w[5], w[10]};
+    if (std::memcmp(before, after, sizeof before) != 0 && ++_linearVersion == 0) {
+        _linearVersion = 1;  // 0 means "no parent's" to the children
     }
 }
 
@@ -447,20 +483,98 @@ void Node::updateDrawRadius() {
     const float dx = std::max(std::fabs(ax), std::fabs(_contentSize.width - ax));
     const float dy = std::max(std::fabs(ay), std::fabs(_contentSize.height - ay));
     const float scale = std::max(std::fabs(_scaleX), std::fabs(_scaleY));
-    _drawRadiusSquared = (dx * dx + dy * dy) * scale * scale;
+    const float radiusSquared = (dx * dx + dy * dy) * scale * scale;
+    // A leaf's bounds are its radius alone (animation frames of one size
+    // leave it as it is); a parent's depend on its anchor and scale too.
+    if (radiusSquared != _drawRadiusSquared || !_children.empty()) {
+        _drawRadiusSquared = radiusSquared;
+        markBoundsDirty();
+    }
 }
 
-inline bool Node::cannotReachView(const DrawList& list, const Mat4& parentToWorld) const {
+void Node::setDrawsInsideContent(bool inside) {
+    _drawsInsideContent = inside;
+    markBoundsDirty();
+}
+
+void Node::markBoundsDirty() {
+    for (Node* n = this; n && !n->_boundsDirty; n = n->_parent) {
+        n->_boundsDirty = true;
+    }
+}
+
+float Node::subtreeRadius() {
+    if (!_boundsDirty) {
+        return _subtreeRadius;
+    }
+    _boundsDirty = false;
+    if (!_drawsInsideContent || !isFlat()) {
+        // It may draw anywhere (or through the camera): never culled by bounds.
+        _subtreeRadius = std::numeric_limits<float>::infinity();
+        return _subtreeRadius;
+    }
+    // In this node's own space: every child's circle lies within the
+    // farthest child position from the anchor plus the largest child
+    // radius; the content within its farthest corner. Turning keeps
+    // distances from the anchor, scaling stretches them by at most the
+    // larger scale. A NaN anywhere stays NaN, which never culls.
+    const float ax = _anchorPoint.x * _contentSize.width, ay = _anchorPoint.y * _contentSize.height;
+    const float dx = std::max(std::fabs(ax), std::fabs(_contentSize.width - ax));
+    const float dy = std::max(std::fabs(ay), std::fabs(_contentSize.height - ay));
+    auto keepLarger = [](float& kept, float value) { kept = value > kept || value != value ? value : kept; };
+    float farthestSquared = 0, largest = 0, largestLeafSquared = 0;
+    for (const RefPtr<Node>& child : _children) {
+        Node& c = *child;
+        const float x = c._position.x - ax, y = c._position.y - ay;
+        keepLarger(farthestSquared, x * x + y * y);
+        if (c._children.empty()) {
+            // A leaf's radius is kept up to date by its setters (squared).
+            c._boundsDirty = false;
+            keepLarger(largestLeafSquared, c._drawsInsideContent && c.isFlat()
+                                               ? c._drawRadiusSquared
+                                               : std::numeric_limits<float>::infinity());
+        } else {
+            keepLarger(largest, c.subtreeRadius());
+        }
+    }
+    keepLarger(largest, std::sqrt(largestLeafSquared));
+    const float own = std::sqrt(dx * dx + dy * dy), children = std::sqrt(farthestSquared) + largest;
+    const float reach = own > children ? own : children;
+    _subtreeRadius = reach * std::max(std::fabs(_scaleX), std::fabs(_scaleY));
+    return _subtreeRadius;
+}
+
+inline Node::InView Node::testAgainstView(DrawList& list, const Mat4& parentToWorld) {
     // Only under the parent's own visit, which measured its matrix for all
     // its children at once (a negative stretch: not flat, no early cull).
     const Node* parent = _parent;
     if (!parent || &parentToWorld != &parent->_worldTransform || parent->_childStretch < 0 || !isFlat()) {
-        return false;
+        return InView::Maybe;
+    }
+    float radiusSquared = _drawRadiusSquared;
+    if (!_children.empty()) {
+        // A subtree in view whose bounds keep changing (cells animating, a
+        // board shaking) would pay for working them out every frame and
+        // almost never gain: while it stays in view that is done every
+        // eighth frame only, so it is skipped at most a few frames late.
+        if (_boundsDirty && !_culledLastFrame && _boundsWait > 0) {
+            --_boundsWait;
+            return InView::Maybe;
+        }
+        _boundsWait = 7;
+        const float radius = subtreeRadius();
+        radiusSquared = radius * radius;
     }
     const float* p = parentToWorld.m;
     const float x = p[0] * _position.x + p[4] * _position.y + p[12];
     const float y = p[1] * _position.x + p[5] * _position.y + p[13];
-    return list.designCircleOutsideView(x, y, _drawRadiusSquared * parent->_childStretch);
+    radiusSquared *= parent->_childStretch;
+    if (list.designCircleOutsideView(x, y, radiusSquared)) {
+        return InView::No;
+    }
+    // Whether the children can skip their own tests (a leaf has none).
+    return !_children.empty() && list.designCircleInsideView(x, y, radiusSquared) ? InView::Wholly
+                                                                                  : InView::Maybe;
 }
 
 inline void Node::measureChildStretch() {
@@ -476,28 +590,7 @@ inline void Node::measureChildStretch() {
     _childStretch = std::max(c1, c2) + std::fabs(p[0] * p[4] + p[1] * p[5]);
 }
 
-void Node::visit(DrawList& list, const Mat4& parentToWorld, bool parentTransformChanged) {
-    if (!_visible) {
-        // The world transform goes stale while hidden; refresh it on the
-        // next visit.
-        if (parentTransformChanged) {
-            _transformDirty = true;
-        }
-        return;
-    }
-    const bool changed = parentTransformChanged || _transformDirty;
-    if (changed && _drawsInsideContent && _children.empty() && cannotReachView(list, parentToWorld)) {
-        // Out of view before its new world transform is built (a node that
-        // has not moved skips that work anyway and is culled when it draws).
-        // The transform is built once it can show.
-        _transformDirty = true;
-        list.countCulledNode();
-        return;
-    }
-    if (changed) {
-        updateWorldTransform(parentToWorld);
-        _transformDirty = false;
-    }
+inline void Node::updateVisitColour() {
     const Node* parent = _parent;
     _visitOpacity = (parent && parent->_cascadeOpacity)
                         ? uint8_t(unsigned(_opacity) * parent->_visitOpacity / 255)
@@ -509,20 +602,117 @@ void Node::visit(DrawList& list, const Mat4& parentToWorld, bool parentTransform
     } else {
         _visitColor = _color;
     }
+}
+
+void Node::visit(DrawList& list, const Mat4& parentToWorld, bool parentTransformChanged) {
+    if (!_visible) {
+        // The world transform goes stale while hidden; refresh it on the
+        // next visit.
+        if (parentTransformChanged) {
+            _transformDirty = true;
+        }
+        return;
+    }
+    const bool changed = parentTransformChanged || _transformDirty;
+    // Out of view before its new world transform is built: the node and its
+    // subtree are skipped (transform, draw hooks, children) and rebuilt once
+    // they can show. A childless node that has not moved skips that work
+    // anyway and is culled when it draws. Below a node wholly in view
+    // nothing is tested.
+    bool whollyInView = _parent && _parent->_childrenInView;
+    if (!whollyInView && _drawsInsideContent && (changed || !_children.empty())) {
+        const InView seen = testAgainstView(list, parentToWorld);
+        if (seen == InView::No) {
+            _transformDirty = true;
+            _culledLastFrame = true;
+            list.countCulledNode();
+            return;
+        }
+        whollyInView = seen == InView::Wholly;
+    }
+    _culledLastFrame = false;
+    if (changed) {
+        updateWorldTransform(parentToWorld);
+        _transformDirty = false;
+    }
+    updateVisitColour();
 
     sortChildrenIfNeeded();
     size_t i = 0;
     const size_t count = _children.size();
     if (count > 0) {
         measureChildStretch();
+        _childrenInView = whollyInView;
     }
     for (; i < count && _children[i]->_localZOrder < 0; ++i) {
-        _children[i]->visit(list, _worldTransform, changed);
+        prefetchChild(i + 2);
+        visitChild(*_children[i], list, changed);
     }
-    list.queueNode(this, &_worldTransform);
+    if (_spriteQuad && _globalZOrder == 0 &&
+        (spriteQuadCurrent(*_spriteQuad) || static_cast<Sprite*>(this)->prepareSpriteQuad())) {
+        list.addSpriteQuad(*_spriteQuad, _worldTransform, Color4B(_visitColor, _visitOpacity));
+    } else {
+        list.queueNode(this, &_worldTransform);
+    }
     for (; i < count; ++i) {
-        _children[i]->visit(list, _worldTransform, changed);
+        prefetchChild(i + 2);
+        visitChild(*_children[i], list, changed);
     }
+}
+
+inline void Node::prefetchChild(size_t index) const {
+    // The children live apart on the heap: asking for a later one's first
+    // lines early overlaps its memory wait with this child's work.
+    if (index < _children.size()) {
+        const char* node = reinterpret_cast<const char*>(_children[index].get());
+        __builtin_prefetch(node);
+        __builtin_prefetch(node + 64);
+    }
+}
+
+inline void Node::visitChild(Node& child, DrawList& list, bool changed) {
+    if (child._spriteQuadCandidate && !child._spriteQuad) {
+        static_cast<Sprite&>(child).prepareSpriteQuad();
+    }
+    if (child._spriteQuad && child._globalZOrder == 0 && child._children.empty()) {
+        child.visitSpriteQuad(list, changed);
+    } else {
+        child.visit(list, _worldTransform, changed);
+    }
+}
+
+// The steps of Node::visit that concern a childless node drawn at once, with
+// Sprite::draw's single quad in place of the draw hook.
+inline void Node::visitSpriteQuad(DrawList& list, bool parentTransformChanged) {
+    if (!_visible) {
+        if (parentTransformChanged) {
+            _transformDirty = true;
+        }
+        return;
+    }
+    const bool changed = parentTransformChanged || _transformDirty;
+    const Mat4& parentToWorld = _parent->_worldTransform;
+    // A still quad that was culled last frame most likely is again: the
+    // bounds test is cheaper than building its vertices to find out.
+    if ((changed) && !_parent->_childrenInView && testAgainstView(list, parentToWorld) == InView::No) {
+        _transformDirty = _transformDirty || changed;
+        _culledLastFrame = true;
+        list.countCulledNode();
+        return;
+    }
+    if (changed) {
+        updateWorldTransform(parentToWorld);
+        _transformDirty = false;
+    }
+    updateVisitColour();
+    // The quad is read only now, for a node that may show: a culled one
+    // never touches it.
+    const SpriteQuad* quad = _spriteQuad;
+    if (!spriteQuadCurrent(*quad) && !(quad = static_cast<Sprite*>(this)->prepareSpriteQuad())) {
+        list.queueNode(this, &_worldTransform);  // no longer one quad (tiles)
+        return;
+    }
+    _culledLastFrame = !list.addSpriteQuad(*quad, _worldTransform, Color4B(_visitColor, _visitOpacity));
 }
 
 // ---- Actions ------------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <typeinfo>
 
 #include "engine/draw_list.h"
 #include "engine/log.h"
@@ -71,8 +72,8 @@ bool Sprite::init() {
     if (!Node::init()) {
         return false;
     }
-    setAnchorPoint(Vec2(0.5f, 0.5f));
-    setDrawsInsideContent(true);  // the quad or its tiles lie in the content
+    setAnchorPoint(Vec2(0.5f, 0.5f));  // the quad or its tiles lie in the content
+    _spriteQuadCandidate = true;
     return true;
 }
 
@@ -105,7 +106,7 @@ void Sprite::setSpriteFrame(RefPtr<SpriteFrame> frame) {
     _quadOffset = Vec2((original.width - _rect.size.width) / 2 + frame->getOffset().x,
                        (original.height - _rect.size.height) / 2 + frame->getOffset().y);
     _frame = std::move(frame);
-    _quadDirty = true;
+    quadChanged();
     setContentSize(original);
 }
 
@@ -116,6 +117,7 @@ void Sprite::setSpriteFrame(const std::string& frameName) {
 void Sprite::setTexture(RefPtr<Texture> texture) {
     _frame = nullptr;
     _texture = std::move(texture);
+    quadChanged();
     if (_texture && (_rect.size.width <= 0 || _rect.size.height <= 0)) {
         const Size size = _texture->getContentSize();
         setTextureRect(Rect(0, 0, size.width, size.height));
@@ -127,39 +129,39 @@ void Sprite::setTextureRect(const Rect& rect) {
     _rect = rect;
     _rectRotated = false;
     _quadOffset = Vec2();
-    _quadDirty = true;
+    quadChanged();
     setContentSize(rect.size);
 }
 
 void Sprite::rebuildQuad() {
     _quadDirty = false;
-    _quadTexture = _texture.get();
-    _quadTextureVersion = _texture ? _texture->getVersion() : 0;
+    _quad.texture = _texture.get();
+    _quad.textureVersion = _texture ? _texture->getVersion() : 0;
     _tiled = false;
     const float w = _rect.size.width, h = _rect.size.height;
     const Vec2 o = _quadOffset;
-    _corners[0] = o;
-    _corners[1] = {o.x + w, o.y};
-    _corners[2] = {o.x + w, o.y + h};
-    _corners[3] = {o.x, o.y + h};
+    _quad.corners[0] = o;
+    _quad.corners[1] = {o.x + w, o.y};
+    _quad.corners[2] = {o.x + w, o.y + h};
+    _quad.corners[3] = {o.x, o.y + h};
     if (!_texture) {
-        std::fill(std::begin(_uvs), std::end(_uvs), Vec2());
+        std::fill(std::begin(_quad.uvs), std::end(_quad.uvs), Vec2());
         return;
     }
     const float tw = float(_texture->getPixelsWide()), th = float(_texture->getPixelsHigh());
     const float x0 = _rect.origin.x, y0 = _rect.origin.y;
     if (_rectRotated) {
         // Stored turned clockwise: the region is h wide and w high.
-        _uvs[0] = {x0 / tw, y0 / th};
-        _uvs[1] = {x0 / tw, (y0 + w) / th};
-        _uvs[2] = {(x0 + h) / tw, (y0 + w) / th};
-        _uvs[3] = {(x0 + h) / tw, y0 / th};
+        _quad.uvs[0] = {x0 / tw, y0 / th};
+        _quad.uvs[1] = {x0 / tw, (y0 + w) / th};
+        _quad.uvs[2] = {(x0 + h) / tw, (y0 + w) / th};
+        _quad.uvs[3] = {(x0 + h) / tw, y0 / th};
         return;
     }
-    _uvs[0] = {x0 / tw, (y0 + h) / th};
-    _uvs[1] = {(x0 + w) / tw, (y0 + h) / th};
-    _uvs[2] = {(x0 + w) / tw, y0 / th};
-    _uvs[3] = {x0 / tw, y0 / th};
+    _quad.uvs[0] = {x0 / tw, (y0 + h) / th};
+    _quad.uvs[1] = {(x0 + w) / tw, (y0 + h) / th};
+    _quad.uvs[2] = {(x0 + w) / tw, y0 / th};
+    _quad.uvs[3] = {x0 / tw, y0 / th};
     const TextureParams& params = _texture->getTexParameters();
     const bool tileX = params.wrapS == TextureWrap::Repeat && (x0 < 0 || x0 + w > tw);
     const bool tileY = params.wrapT == TextureWrap::Repeat && (y0 < 0 || y0 + h > th);
@@ -172,16 +174,34 @@ void Sprite::draw(DrawList& list, const Mat4& nodeToWorld) {
     if (_rect.size.width <= 0 || _rect.size.height <= 0) {
         return;
     }
-    if (_quadDirty || _quadTexture != _texture.get() ||
-        (_texture && _texture->getVersion() != _quadTextureVersion)) {
+    if (_quadDirty || _quad.texture != _texture.get() ||
+        (_texture && _texture->getVersion() != _quad.textureVersion)) {
         rebuildQuad();
     }
     const Color4B color(getVisitColor(), getVisitOpacity());
     if (_tiled) {
         drawTiles(list, nodeToWorld, color);
-    } else {
-        list.addQuad(_texture.get(), nodeToWorld, _corners, _uvs, color);
+        return;
     }
+    list.addQuad(_texture.get(), nodeToWorld, _quad.corners, _quad.uvs, color);
+}
+
+const SpriteQuad* Sprite::prepareSpriteQuad() {
+    // A subclass may override draw or visit: it takes the virtual path
+    // unless it said otherwise.
+    if (!_visitDrawsQuad && typeid(*this) != typeid(Sprite)) {
+        _spriteQuadCandidate = false;
+        return nullptr;
+    }
+    if (_rect.size.width <= 0 || _rect.size.height <= 0) {
+        return nullptr;
+    }
+    if (_quadDirty || _quad.texture != _texture.get() ||
+        (_texture && _texture->getVersion() != _quad.textureVersion)) {
+        rebuildQuad();
+    }
+    _spriteQuad = _tiled ? nullptr : &_quad;
+    return _spriteQuad;
 }
 
 void Sprite::drawTiles(DrawList& list, const Mat4& nodeToWorld, Color4B color) const {

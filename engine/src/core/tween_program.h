@@ -63,17 +63,19 @@ struct TweenRecord {
     double duration = 0;
     double inverseDuration = 0;
     double offset = 0;  // start within the enclosing sequence
+    // Simple actions: their own values and the node's at the start.
+    struct Tween {
+        Vec3 param;  // the end, the change or the factor
+        Vec3 from;
+    };
+    // Composites, calls and Other.
+    struct Part {
+        Action* source;  // calls, eases and Other: the object itself
+        uint32_t times;  // repeats
+    };
     union {
-        // Simple actions: their own values and the node's at the start.
-        struct {
-            Vec3 param;  // the end, the change or the factor
-            Vec3 from;
-        } tween;
-        // Composites, calls and Other.
-        struct {
-            Action* source;  // calls, eases and Other: the object itself
-            uint32_t times;  // repeats
-        } part;
+        Tween tween;
+        Part part;
     };
     TweenRecord() : tween{} {}
 };
@@ -180,8 +182,8 @@ private:
     SteadyLevel _steadyLevels[kSteadyDepth];
     TweenRecord* _records = _inline;
     uint32_t _size = 0;
-    TweenRecord _inline[kInline];
-    std::vector<TweenRecord> _spilled;  // the records when more than kInline
+    alignas(64) TweenRecord _inline[kInline];  // one cache line each
+    std::vector<TweenRecord> _spilled;         // the records when more than kInline
 };
 
 // A finite action's own step: `elapsed` grows by dt until it reaches the

@@ -77,7 +77,6 @@ bool Label::initWithSystemFont(const std::string& text, const std::string& font,
     if (!Sprite::init()) {
         return false;
     }
-    setDrawsInsideContent(false);  // the shadow may fall outside
     _text = text;
     _font = font;
     _fontSize = fontSize;
@@ -122,6 +121,7 @@ void Label::enableShadow(const Color4B& color, const Size& offset, int blurRadiu
         return;
     }
     _shadow = true;
+    setDrawsInsideContent(false);  // the shadow may fall outside
     _shadowColor = color;
     _shadowOffset = offset;
     _shadowBlur = blurRadius;
@@ -131,6 +131,7 @@ void Label::enableShadow(const Color4B& color, const Size& offset, int blurRadiu
 void Label::disableShadow() {
     if (_shadow) {
         _shadow = false;
+        setDrawsInsideContent(true);
         _textureStale = true;
     }
 }
