@@ -246,6 +246,11 @@ TEST_F(PlayerGames, EndlessGamesOfEveryDifficultyKeepTheRecordingRules) {
                 app.applicationWillEnterForeground();
                 EXPECT_FALSE(Config::bGameSaveDirty);
             }
+            if (g % 4 == 1) {  // the desktop window zoomed to the next size, the game's shape kept
+                static constexpr engine::Size kWindows[] = {{540, 960}, {720, 1280}, {361, 642}, {360, 640}};
+                harness.stage().setFrameSize(kWindows[size_t(g / 4 + difficulty) % std::size(kWindows)]);
+                harness.step();
+            }
             won += playEndless(game, difficulty, guesses) ? 1 : 0;
             if (HasFailure()) {
                 return;

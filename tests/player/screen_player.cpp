@@ -124,6 +124,12 @@ void ScreenPlayer::flag(GameScene* scene, engine::Vec2 at) {
         tapNode(scene->getModeBtn(FLAG), 0.0);
         _h.tap(at);
         tapNode(scene->getModeBtn(DIG), 0.0);
+    } else if (way == 2) {  // a question mark first, then the flag over it
+        tapNode(scene->getModeBtn(QUESTION), 0.0);
+        _h.tap(at);
+        tapNode(scene->getModeBtn(FLAG), 0.0);
+        _h.tap(at);
+        tapNode(scene->getModeBtn(DIG), 0.0);
     } else {
         _h.longPress(at, kLongPress);
     }

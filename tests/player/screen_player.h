@@ -3,9 +3,9 @@
 // Plays games on a running game screen of the headless harness as a person
 // would: it reads the cells the screen shows (their states and the number
 // pictures), pinches the board out to see all of it, digs with taps, flags
-// with long presses, right clicks or the flag mode button, chords on found
-// numbers, and ends each game at its result dialog. It never looks at where
-// the mines are; only the checks after a game do.
+// with long presses, right clicks, the flag mode button or a question mark
+// (question mode) turned into a flag, chords on found numbers, and ends each game at its result dialog. It
+// never looks at where the mines are; only the checks after a game do.
 
 #include <random>
 
