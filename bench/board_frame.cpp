@@ -239,6 +239,11 @@ void renderedReveal(benchmark::State& state, engine::OffscreenRenderer::Kind kin
     }
     BoardScreen board(Surround::GameScreen);
     RevealDriver reveal(board);
+    // In the game the board's textures reach the renderer when the board
+    // first shows, long before a loss: drawn once untimed here, so that the
+    // first timed frame does not carry their upload.
+    target->render(board.stage.getDrawList());
+    target->finish();
     std::vector<double> frameMilliseconds;
     for (auto _ : state) {
         state.PauseTiming();

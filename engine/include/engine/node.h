@@ -302,7 +302,9 @@ private:
     };
     static void writeFlat(Mat4& out, const FlatTransform& f);
     // out = parent * local, for a parent that acts only in the x-y plane.
-    static void combineFlat(Mat4& out, const Mat4& parent, const FlatTransform& local);
+    // `offset` receives the parent's linear part applied to the local
+    // translation: the world translation less the parent's.
+    static void combineFlat(Mat4& out, const Mat4& parent, const FlatTransform& local, Vec2& offset);
 
     void insertChild(RefPtr<Node> child, int localZOrder);
     void sortChildrenIfNeeded() const;
@@ -311,6 +313,8 @@ private:
     // No 3D rotation and no depth: the local transform acts in the x-y plane.
     bool isFlat() const { return _flat; }
     FlatTransform flatLocalTransform() const;
+    // Rebuilds the world transform; reads _transformDirty (still set when
+    // the node's own transform changed), which the caller clears after.
     void updateWorldTransform(const Mat4& parentToWorld);
     // The cascaded opacity and colour for this frame, from the parent's.
     void updateVisitColour();
@@ -397,6 +401,14 @@ private:
     mutable float _trigAngle = 0, _cos = 1, _sin = 0;  // of the 2D rotation
 
     Mat4 _worldTransform;
+    // The world translation less the parent's, valid while neither this
+    // node's local transform nor the parent's world entries 0, 1, 4, 5, 10
+    // have changed: _linearVersion counts changes of those entries, and
+    // _parentLinearVersion is the parent's count when the offset was made
+    // (0: none). A parent that only moves then costs its children two adds.
+    Vec2 _worldOffset;
+    uint32_t _linearVersion = 1;
+    uint32_t _parentLinearVersion = 0;
     Vec2 _anchorPoint;
     Size _contentSize;
     float _scaleX = 1, _scaleY = 1, _scaleZ = 1;

@@ -1,6 +1,7 @@
 #include "engine/node.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "engine/draw_list.h"
@@ -322,11 +323,13 @@ inline void Node::writeFlat(Mat4& out, const FlatTransform& f) {
     o[15] = 1;
 }
 
-inline void Node::combineFlat(Mat4& out, const Mat4& parent, const FlatTransform& l) {
+inline void Node::combineFlat(Mat4& out, const Mat4& parent, const FlatTransform& l, Vec2& offset) {
     const float* p = parent.m;
+    // The translation is summed as offset + the parent's, in that order, so
+    // that moving the parent alone can reuse the offset with the same result.
+    offset = {p[0] * l.tx + p[4] * l.ty, p[1] * l.tx + p[5] * l.ty};
     writeFlat(out, FlatTransform{p[0] * l.a + p[4] * l.b, p[1] * l.a + p[5] * l.b, p[0] * l.c + p[4] * l.d,
-                                 p[1] * l.c + p[5] * l.d, p[0] * l.tx + p[4] * l.ty + p[12],
-                                 p[1] * l.tx + p[5] * l.ty + p[13], p[10] * l.z});
+                                 p[1] * l.c + p[5] * l.d, offset.x + p[12], offset.y + p[13], p[10] * l.z});
 }
 
 // T(position) * Rz(clockwise) * S * T(-anchor), written out for a flat node.
@@ -365,12 +368,32 @@ const Mat4& Node::updateLocalTransform() const {
 }
 
 inline void Node::updateWorldTransform(const Mat4& parentToWorld) {
+    const Node* parent = _parent;
+    const bool underParent = parent && &parentToWorld == &parent->_worldTransform;
+    const float* w = _worldTransform.m;
+    const float before[5] = {w[0], w[1], w[4], w[5], w[10]};
     if (parentToWorld.isAffine2D() && isFlat()) {
+        if (underParent && !_transformDirty && _parentLinearVersion == parent->_linearVersion) {
+            // Neither this node nor the parent's turn, scale or depth changed
+            // since the last build (a parent that only moved, as a scrolled
+            // column does): only the translation follows, bit for bit what
+            // the full product gives.
+            _worldTransform.m[12] = _worldOffset.x + parentToWorld.m[12];
+            _worldTransform.m[13] = _worldOffset.y + parentToWorld.m[13];
+            return;
+        }
         // Straight from the fields: the stored local matrix is not needed for
         // drawing and stays as it is (rebuilt when someone asks for it).
-        combineFlat(_worldTransform, parentToWorld, flatLocalTransform());
+        combineFlat(_worldTransform, parentToWorld, flatLocalTransform(), _worldOffset);
+        _parentLinearVersion = underParent ? parent->_linearVersion : 0;
     } else {
         _worldTransform = parentToWorld * updateLocalTransform();
+        _parentLinearVersion = 0;
+    }
+    // The children's offsets depend on these five entries only.
+    const float after[5] = {w[0], w[1], w[4], w[5], w[10]};
+    if (std::memcmp(before, after, sizeof before) != 0 && ++_linearVersion == 0) {
+        _linearVersion = 1;  // 0 means "no parent's" to the children
     }
 }
 

@@ -19,7 +19,9 @@ Vec3 colorOf(const Node& node) {
 }
 
 // Fixed-size blocks for programs, carved from slabs that are kept for the
-// life of the process; freed blocks are reused first.
+// life of the process; freed blocks are reused first. A block starts on a
+// pair of cache lines (what the processor fetches together), so a steady
+// step reads the program's header and its record in few lines.
 class ProgramBlocks {
 public:
     void* take() {
@@ -39,7 +41,7 @@ public:
     }
 
 private:
-    union Block {
+    union alignas(128) Block {
         Block* next;
         alignas(TweenProgram) unsigned char bytes[sizeof(TweenProgram)];
     };

@@ -182,8 +182,8 @@ private:
     SteadyLevel _steadyLevels[kSteadyDepth];
     TweenRecord* _records = _inline;
     uint32_t _size = 0;
-    TweenRecord _inline[kInline];
-    std::vector<TweenRecord> _spilled;  // the records when more than kInline
+    alignas(64) TweenRecord _inline[kInline];  // one cache line each
+    std::vector<TweenRecord> _spilled;         // the records when more than kInline
 };
 
 // A finite action's own step: `elapsed` grows by dt until it reaches the

@@ -2,7 +2,8 @@
 // compared with a trace recorded from the first, object-by-object version
 // of the actions, so the flat stepping of sequences, repeats, spawns and
 // eases lands on exactly the same values, frame by frame (floats printed in
-// full). Also: an action stopped and run again from inside its own call.
+// full). Also: an action stopped and run again from inside its own call, and
+// parts that step themselves (Animate, a game's own action) inside a sequence.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 
 #include "engine/actions.h"
 #include "engine/scene.h"
+#include "engine/sprite.h"
 #include "harness/harness.h"
 
 using namespace engine;
@@ -184,6 +186,75 @@ TEST(ActionTraceTest, AnActionStoppedAndRunAgainFromItsOwnCallStartsAfresh) {
     }
     EXPECT_EQ(second->getPosition(), Vec2(30, 0));
     EXPECT_EQ(first->getPosition(), Vec2(0, 0));
+    EXPECT_EQ(h.stage().getActionManager().size(), 0u);
+}
+
+// A game's own action: records the progress of every update it gets.
+class ProgressLog : public FiniteTimeAction {
+public:
+    explicit ProgressLog(float duration) : FiniteTimeAction(duration) {}
+    void update(float progress) override { progress_.push_back(progress); }
+    std::vector<float> progress_;
+};
+
+TEST(ActionTraceTest, PartsThatStepThemselvesRunInsideCompositesAsBefore) {
+    Harness h;
+    Scene* scene = h.runScene(Scene::create());
+    auto texture = Texture::create(2, 1, std::vector<uint8_t>(8, 255));
+    auto original = SpriteFrame::create(texture, Rect(0, 0, 2, 1));
+    auto animation = Animation::create(
+        {SpriteFrame::create(texture, Rect(0, 0, 1, 1)), SpriteFrame::create(texture, Rect(1, 0, 1, 1))},
+        0.05f);
+    animation->setRestoreOriginalFrame(true);
+    auto sprite = Sprite::createWithSpriteFrame(original);
+    scene->addChild(sprite);
+
+    // Stopped half way through the animation: the sprite gets its frame back
+    // and the hide never runs.
+    RefPtr<Action> explosion = Sequence::create(Animate::create(animation), Hide::create());
+    sprite->runAction(explosion);
+    h.step();
+    EXPECT_EQ(sprite->getSpriteFrame(), animation->getFrames()[0].get());
+    sprite->stopAllActions();
+    EXPECT_EQ(sprite->getSpriteFrame(), original.get());
+    // Run again to the end: the original frame, then hidden, in one step.
+    sprite->runAction(explosion);
+    h.advance(0.12);
+    EXPECT_EQ(sprite->getSpriteFrame(), original.get());
+    EXPECT_FALSE(sprite->isVisible());
+
+    // Time carried over from a delay into the game's action, and its end.
+    auto log = makeRef<ProgressLog>(0.025f);
+    sprite->runAction(Sequence::create(Delay::create(0.01f), log));
+    for (int i = 0; i < 4; ++i) {
+        h.step();
+    }
+    ASSERT_EQ(log->progress_.size(), 3u);
+    EXPECT_NEAR(log->progress_[0], (1 / 60.0f - 0.01f) / 0.025f, 1e-4f);
+    EXPECT_NEAR(log->progress_[1], (2 / 60.0f - 0.01f) / 0.025f, 1e-4f);
+    EXPECT_EQ(log->progress_[2], 1.0f);
+}
+
+TEST(ActionTraceTest, APartSharedByCompositesAndRunAloneKeepsEachRunApart) {
+    Harness h;
+    Scene* scene = h.runScene(Scene::create());
+    auto a = Node::create(), b = Node::create(), c = Node::create();
+    for (Node* n : {a.get(), b.get(), c.get()}) {
+        scene->addChild(n);
+    }
+    RefPtr<FiniteTimeAction> move = MoveBy::create(0.05f, Vec2(10, 0));
+    RefPtr<FiniteTimeAction> inner = Sequence::create(move, move);
+    // `inner` sits in a composite and runs on its own at the same time; the
+    // same move sits twice in each.
+    a->runAction(Sequence::create(inner, MoveBy::create(0.05f, Vec2(0, 5))));
+    b->runAction(inner);
+    c->runAction(Repeat::create(move, 3));
+    for (int i = 0; i < 12; ++i) {
+        h.step();
+    }
+    EXPECT_EQ(a->getPosition(), Vec2(20, 5));
+    EXPECT_EQ(b->getPosition(), Vec2(20, 0));
+    EXPECT_EQ(c->getPosition(), Vec2(30, 0));
     EXPECT_EQ(h.stage().getActionManager().size(), 0u);
 }
 
