@@ -14,13 +14,16 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
 
 #include "crash_note.h"
 #include "engine/layer.h"
+#include "engine/log.h"
 #include "engine/random.h"
 #include "engine/settings_store.h"
 #include "monkey.h"
@@ -60,6 +63,36 @@ long fromEnvironment(const char* name, long fallback) {
     const char* value = std::getenv(name);
     return value && *value ? std::atol(value) : fallback;
 }
+
+// The log's last lines only: a long run logs a line on every back key on
+// the menu (the host has no rating page), which kept would grow the memory
+// the run reports. Lines may come from worker threads (the saves).
+class RecentLog {
+public:
+    RecentLog()
+        : _previous(engine::setLogSink([this](std::string_view line) {
+              std::lock_guard lock(_mutex);
+              _lines.emplace_back(line);
+              if (_lines.size() > kKept) {
+                  _lines.pop_front();
+              }
+          })) {}
+    ~RecentLog() { engine::setLogSink(std::move(_previous)); }
+    std::string text() {
+        std::lock_guard lock(_mutex);
+        std::string all;
+        for (const std::string& line : _lines) {
+            all += "  " + line + "\n";
+        }
+        return all;
+    }
+
+private:
+    static constexpr size_t kKept = 20;
+    std::mutex _mutex;
+    std::deque<std::string> _lines;
+    engine::LogSink _previous;
+};
 
 class MonkeyRun : public ScreensTest {
 protected:
@@ -101,6 +134,7 @@ protected:
             return 0;
         }
         monkey::Monkey& m = *session->monkey;
+        RecentLog log;
         const auto began = std::chrono::steady_clock::now();
         auto elapsed = [&] {
             return std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
@@ -118,8 +152,8 @@ protected:
                 m.checkHome();
             }
             if (HasFailure()) {
-                std::printf("monkey: failed at %s after %s, on %s\n", replay.c_str(), gesture.c_str(),
-                            m.where().c_str());
+                std::printf("monkey: failed at %s after %s, on %s; the log's last lines:\n%s", replay.c_str(),
+                            gesture.c_str(), m.where().c_str(), log.text().c_str());
                 break;
             }
             if (std::getenv("KELVARA_MONKEY_TRACE")) {
@@ -130,7 +164,7 @@ protected:
                 report(step + 1, elapsed());
             }
         }
-        if (progress) {
+        if (progress && step % 100000 != 0) {
             report(step, elapsed());
         }
         return int(step);
@@ -140,9 +174,10 @@ protected:
         const monkey::Monkey& m = *session->monkey;
         std::printf(
             "monkey: %ld steps, %.0f s, %.1f steps/s, rss %ld kB, peak rss %ld kB, %d endless games, "
-            "%d levels won, %zu screens seen\n",
+            "%d levels won, %zu screens seen, digest %016llx\n",
             steps, seconds, seconds > 0 ? double(steps) / seconds : 0.0, processMemoryKb("VmRSS:"),
-            processMemoryKb("VmHWM:"), m.endlessGames(), m.levelsWon(), m.visits().size());
+            processMemoryKb("VmHWM:"), m.endlessGames(), m.levelsWon(), m.visits().size(),
+            static_cast<unsigned long long>(m.digest()));
         std::fflush(stdout);
     }
 

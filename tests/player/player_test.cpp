@@ -122,9 +122,14 @@ protected:
         DialogTest::TearDown();
     }
 
+    // A game screen pushed on the one base screen (made by the first call),
+    // as the menu pushes it: a base screen per game screen would pile up
+    // under them through a soak.
     GameScene* play(int mode, int n) {
         Config::gameMode = mode;
-        runBaseScreen();
+        if (harness.stage().getSceneCount() == 0) {
+            runBaseScreen();
+        }
         engine::Scene* scene = harness.runScene(GameScene::createScene(n));
         return dynamic_cast<GameScene*>(scene->getChildren().front().get());
     }
