@@ -370,18 +370,20 @@ const Mat4& Node::updateLocalTransform() const {
 inline void Node::updateWorldTransform(const Mat4& parentToWorld) {
     const Node* parent = _parent;
     const bool underParent = parent && &parentToWorld == &parent->_worldTransform;
+    if (underParent && !_transformDirty && _parentLinearVersion == parent->_linearVersion) {
+        // Neither this node nor the parent's turn, scale or depth changed
+        // since the last full build (a parent that only moved, as a scrolled
+        // column does): only the translation follows, bit for bit what the
+        // full product gives. The offset was made under a flat parent, and
+        // the parent's count would have moved had it stopped being flat.
+        _worldTransform.m[12] = _worldOffset.x + parentToWorld.m[12];
+        _worldTransform.m[13] = _worldOffset.y + parentToWorld.m[13];
+        return;
+    }
     const float* w = _worldTransform.m;
     const float before[5] = {w[0], w[1], w[4], w[5], w[10]};
-    if (parentToWorld.isAffine2D() && isFlat()) {
-        if (underParent && !_transformDirty && _parentLinearVersion == parent->_linearVersion) {
-            // Neither this node nor the parent's turn, scale or depth changed
-            // since the last build (a parent that only moved, as a scrolled
-            // column does): only the translation follows, bit for bit what
-            // the full product gives.
-            _worldTransform.m[12] = _worldOffset.x + parentToWorld.m[12];
-            _worldTransform.m[13] = _worldOffset.y + parentToWorld.m[13];
-            return;
-        }
+    const bool flat = parentToWorld.isAffine2D() && isFlat();
+    if (flat) {
         // Straight from the fields: the stored local matrix is not needed for
         // drawing and stays as it is (rebuilt when someone asks for it).
         combineFlat(_worldTransform, parentToWorld, flatLocalTransform(), _worldOffset);
@@ -390,9 +392,10 @@ inline void Node::updateWorldTransform(const Mat4& parentToWorld) {
         _worldTransform = parentToWorld * updateLocalTransform();
         _parentLinearVersion = 0;
     }
-    // The children's offsets depend on these five entries only.
+    // The children's offsets depend on the five entries compared (and a
+    // matrix that is not flat may have changed anywhere).
     const float after[5] = {w[0], w[1], w[4], w[5], w[10]};
-    if (std::memcmp(before, after, sizeof before) != 0 && ++_linearVersion == 0) {
+    if ((!flat || std::memcmp(before, after, sizeof before) != 0) && ++_linearVersion == 0) {
         _linearVersion = 1;  // 0 means "no parent's" to the children
     }
 }

@@ -115,6 +115,13 @@ TEST_F(MovedParent, EveryChangeAlongTheChainStillPutsQuadsWhereTheyBelong) {
              frame->setScale(1.25f);
          }},
         {"the nested group turns", [&] { nested->setRotation(70); }},
+        {"holder A is drawn in depth for a frame, then flat again",
+         [&] {
+             holderA->setPositionZ(40);
+             column->setPosition(column->getPosition() + Vec2(2, 2));
+             h.step();
+             holderA->setPositionZ(0);
+         }},
         {"a sprite moves from holder A to holder B",
          [&] {
              RefPtr<Sprite> moving = sprites[2];
