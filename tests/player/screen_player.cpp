@@ -141,17 +141,25 @@ void ScreenPlayer::act(GameScene* scene, const Move& move) {
 }
 
 void ScreenPlayer::playTurns(GameScene* scene, int turns, int& guesses, bool anyOpening) {
-    GameSheet* sheet = scene->getZone()->getSheet();
+    // Held for the turns: a tap that leaves the screen or starts a new game
+    // (another's input, or a fault) must not leave the plan pointing at
+    // freed cells.
+    const engine::RefPtr<GameScene> heldScene(scene);
+    const engine::RefPtr<GameSheet> sheet(scene->getZone()->getSheet());
+    auto playing = [&] {
+        return scene->isRunning() && scene->getZone()->getSheet() == sheet.get() && !scene->hasOpenMsgBox() &&
+               !sheet->isGameOver();
+    };
     const engine::Vec2 low = scene->getZone()->convertToWorldSpace(engine::Vec2());
     const engine::Rect frame(low.x, low.y, scene->getZone()->getContentSize().width,
                              scene->getZone()->getContentSize().height);
     bool opening = true;
-    for (int turn = 0; turn < turns && !sheet->isGameOver(); ++turn) {
+    for (int turn = 0; turn < turns && playing(); ++turn) {
         View view = see(scene);
         std::vector<Move> moves = deduce(view);
         if (moves.empty()) {
             settle(scene);
-            if (sheet->isGameOver()) {
+            if (!playing()) {
                 break;
             }
             view = see(scene);
@@ -171,7 +179,7 @@ void ScreenPlayer::playTurns(GameScene* scene, int turns, int& guesses, bool any
             }
         }
         for (const Move& move : moves) {
-            if (sheet->isGameOver()) {
+            if (!playing()) {
                 break;
             }
             const engine::Vec2 at = centreOf(sheet->getCell(move.cell.x, move.cell.y));

@@ -31,8 +31,10 @@ public:
 
     // Up to `turns` turns of the game on `scene` as play makes them (a turn:
     // every move that follows for certain, or one guess), ending early when
-    // the game is over, or when no closed cell is left to guess (flags set
-    // wrongly by someone else). The board must fit its zone (fitBoard).
+    // the game is over, when the screen is left, a dialog opens or a new game
+    // starts (taps that went astray), or when no closed cell is left to guess
+    // (flags set wrongly by someone else). The board must fit its zone
+    // (fitBoard).
     void playTurns(GameScene* scene, int turns, int& guesses, bool anyOpening = false);
     // Pinches the board out until all of it shows.
     void fitBoard(GameScene* scene);
