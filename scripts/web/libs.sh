@@ -170,8 +170,9 @@ build_sqlite() {
 }
 
 # library [--threads] PACKAGE BUILDER [OPTIONS...]: fetched and built unless
-# its prefix for the current source version is already done. --threads builds
-# the threaded variant, in a prefix of its own (the source is shared).
+# its prefix for the current source version is already done with the same
+# recipe (builder, flags and options, kept in the prefix's .done). --threads
+# builds the threaded variant, in a prefix of its own (the source is shared).
 library() {
     local suffix=""
     variant_flags=""
@@ -189,13 +190,14 @@ library() {
         exit 1
     fi
     local prefix=$libs_dir/$pkg-${version//[:~]/_}$suffix
-    if [ ! -f "$prefix/.done" ]; then
+    local recipe="$builder $variant_flags $*"
+    if [ "$(cat "$prefix/.done" 2>/dev/null)" != "$recipe" ]; then
         echo "web libraries: building $pkg $version${suffix:+ (threads)}" >&2
         local source
         source=$(fetch_source "$pkg" "$version")
         rm -rf "$prefix"
         "$builder" "$source" "$prefix" "$@"
-        touch "$prefix/.done"
+        printf '%s\n' "$recipe" >"$prefix/.done"
     fi
     prefixes+=("$prefix")
 }
@@ -229,7 +231,9 @@ for prefix in "${single[@]}"; do
         *) prefixes+=("$prefix") ;;
     esac
 done
-library --threads libsdl2 cmake_build "${sdl2_options[@]}" -DSDL_THREADS=ON
+# SDL's own default on Emscripten is no threads (SDL_THREADS alone leaves its
+# mutexes empty): POSIX threads and atomics are asked for explicitly.
+library --threads libsdl2 cmake_build "${sdl2_options[@]}" -DSDL_THREADS=ON -DSDL_PTHREADS=ON -DSDL_ATOMIC=ON
 library --threads sqlite3 build_sqlite
 threads=("${prefixes[@]}")
 

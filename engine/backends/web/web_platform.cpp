@@ -1,5 +1,6 @@
 #include "backends/web_platform.h"
 
+#include <SDL_config.h>
 #include <emscripten.h>
 #include <sqlite3.h>
 
@@ -8,6 +9,12 @@
 #include "backends/sdl_text_rasterizer.h"
 #include "engine/detached.h"
 #include "engine/log.h"
+
+// Sound effects start on worker threads while the browser mixes on the main
+// thread: SDL's audio lock must be a real mutex.
+#if defined(__EMSCRIPTEN_PTHREADS__) && defined(SDL_THREADS_DISABLED)
+#error "the threaded browser build needs SDL2 built with threads (scripts/web/libs.sh)"
+#endif
 
 namespace engine {
 namespace {
