@@ -22,6 +22,7 @@
 #include "engine/random.h"
 #include "game_screen/game_scene.h"
 #include "minefield/board/level_data.h"
+#include "minefield/game_cell.h"
 #include "minefield/game_sheet.h"
 #include "minefield/game_zone.h"
 #include "records/current_game.h"
@@ -301,6 +302,43 @@ TEST_F(PlayerGames, Soak) {
     }
     leave(game);
     expectStoredRecordsAsInMemory();
+}
+
+// Someone else's input before the player's turn: a question open over the
+// board, then every cell flagged (nothing left to guess). The turn makes no
+// move and ends (it used to tap through the dialog, and to divide by the
+// number of closed cells).
+TEST_F(PlayerGames, ATurnOnABoardItCannotPlayMakesNoMove) {
+    GameScene* game = play(0, 0);
+    ASSERT_NE(game, nullptr);
+    player.fitBoard(game);
+    auto count = [&](SeenCell::Kind kind) {
+        const View view = player.see(game);
+        return std::count_if(view.cells.begin(), view.cells.end(),
+                             [&](const SeenCell& c) { return c.kind == kind; });
+    };
+    const auto cells = count(SeenCell::CLOSED);
+    int guesses = 0;
+
+    player.tapNode(game->getRestartBtn(), 1.0);
+    ASSERT_TRUE(game->hasOpenMsgBox());
+    player.playTurns(game, 3, guesses);
+    EXPECT_EQ(count(SeenCell::CLOSED), cells);
+    EXPECT_TRUE(game->hasOpenMsgBox());
+    harness.key(engine::KeyCode::Back);
+    harness.advance(1.0);
+    ASSERT_FALSE(game->hasOpenMsgBox());
+
+    GameSheet* sheet = game->getZone()->getSheet();
+    for (GameCell* cell : sheet->getCellList()) {
+        harness.rightClick(player::centreOf(cell));
+    }
+    harness.advance(1.0);
+    ASSERT_EQ(count(SeenCell::FLAG), cells);
+    player.playTurns(game, 3, guesses);
+    EXPECT_EQ(count(SeenCell::FLAG), cells);
+    EXPECT_EQ(guesses, 0);
+    EXPECT_FALSE(sheet->isGameOver());
 }
 
 TEST_F(PlayerGames, ChallengeLevelsFromTheFirstKeepTheRecordingRules) {
