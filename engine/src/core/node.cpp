@@ -393,9 +393,12 @@ inline void Node::updateWorldTransform(const Mat4& parentToWorld) {
         _parentLinearVersion = 0;
     }
     // The children's offsets depend on the five entries compared (and a
-    // matrix that is not flat may have changed anywhere).
+    // matrix that is not flat may have changed anywhere). Only children read
+    // the count: one added later starts with a full build and takes the
+    // count as it is then.
     const float after[5] = {w[0], w[1], w[4], w[5], w[10]};
-    if ((!flat || std::memcmp(before, after, sizeof before) != 0) && ++_linearVersion == 0) {
+    if (!_children.empty() && (!flat || std::memcmp(before, after, sizeof before) != 0) &&
+        ++_linearVersion == 0) {
         _linearVersion = 1;  // 0 means "no parent's" to the children
     }
 }

@@ -128,6 +128,14 @@ TEST_F(MovedParent, EveryChangeAlongTheChainStillPutsQuadsWhereTheyBelong) {
              holderA->removeChild(moving.get(), false);
              holderB->addChild(moving);
          }},
+        {"a sprite turns while a leaf, then takes a child",
+         [&] {
+             sprites[1]->setRotation(25);
+             h.step();
+             sprites.push_back(square(Vec2(12, 3)));
+             sprites[1]->addChild(sprites.back());
+         }},
+        {"that sprite turns again, with its child", [&] { sprites[1]->setRotation(-40); }},
         {"holder A hides while its turn changes",
          [&] {
              holderA->setVisible(false);
