@@ -213,20 +213,39 @@ void Sprite::drawTiles(DrawList& list, const Mat4& nodeToWorld, Color4B color) c
     const TextureParams& params = _texture->getTexParameters();
     const bool tileX = params.wrapS == TextureWrap::Repeat, tileY = params.wrapT == TextureWrap::Repeat;
     const Vec2 o = _quadOffset;
+    // Every row is cut into the same columns: the first row works them out
+    // (as many as fit here), the later rows reuse them.
+    struct Column {
+        float end, u0, u1;
+    };
+    constexpr int kKeptColumns = 32;
+    Column kept[kKeptColumns];
+    int keptCount = -1;  // -1 until the first row is done
+    auto column = [&](float tx) {
+        const float txEnd = tileX ? std::fmin((std::floor(tx / tw) + 1) * tw, x0 + w) : x0 + w;
+        const float u0 = tileX ? (tx - std::floor(tx / tw) * tw) / tw : tx / tw;
+        return Column{txEnd, u0, u0 + (txEnd - tx) / tw};
+    };
     for (float ty = y0; ty < y0 + h;) {
         const float tyEnd = tileY ? std::fmin((std::floor(ty / th) + 1) * th, y0 + h) : y0 + h;
         const float v0 = tileY ? (ty - std::floor(ty / th) * th) / th : ty / th;
         const float v1 = v0 + (tyEnd - ty) / th;
         const float top = o.y + (y0 + h - ty), bottom = o.y + (y0 + h - tyEnd);
-        for (float tx = x0; tx < x0 + w;) {
-            const float txEnd = tileX ? std::fmin((std::floor(tx / tw) + 1) * tw, x0 + w) : x0 + w;
-            const float u0 = tileX ? (tx - std::floor(tx / tw) * tw) / tw : tx / tw;
-            const float u1 = u0 + (txEnd - tx) / tw;
-            const float left = o.x + (tx - x0), right = o.x + (txEnd - x0);
+        const bool firstRow = keptCount < 0;
+        int k = 0;
+        for (float tx = x0; tx < x0 + w; ++k) {
+            const Column c = !firstRow && k < keptCount ? kept[k] : column(tx);
+            if (firstRow && k < kKeptColumns) {
+                kept[k] = c;
+            }
+            const float left = o.x + (tx - x0), right = o.x + (c.end - x0);
             const Vec2 corners[4] = {{left, bottom}, {right, bottom}, {right, top}, {left, top}};
-            const Vec2 uvs[4] = {{u0, v1}, {u1, v1}, {u1, v0}, {u0, v0}};
+            const Vec2 uvs[4] = {{c.u0, v1}, {c.u1, v1}, {c.u1, v0}, {c.u0, v0}};
             list.addQuad(_texture.get(), nodeToWorld, corners, uvs, color);
-            tx = txEnd;
+            tx = c.end;
+        }
+        if (firstRow) {
+            keptCount = std::min(k, kKeptColumns);
         }
         ty = tyEnd;
     }

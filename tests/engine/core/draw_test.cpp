@@ -205,27 +205,39 @@ TEST_F(DrawFixture, ConsecutiveQuadsOfOneTextureShareABatch) {
 }
 
 TEST_F(DrawFixture, RepeatWrapTilesARectLargerThanTheImage) {
-    auto texture = Texture::create(40, 40, std::vector<uint8_t>(40 * 40 * 4, 255));
     TextureParams params;
     params.wrapS = params.wrapT = TextureWrap::Repeat;
-    texture->setTexParameters(params);
-    auto tiled = Sprite::createWithTexture(texture, Rect(0, 0, 100, 60));
-    tiled->setAnchorPoint(Vec2(0, 0));
-    scene->addChild(tiled);
-    h.step();
-    // 100 / 40 -> 3 columns, 60 / 40 -> 2 rows; every piece maps inside the image.
-    ASSERT_EQ(h.drawList().quadCount(), 6);
-    float covered = 0;
-    for (size_t q = 0; q < 6; ++q) {
-        const Bounds b = quadBounds(q);
-        covered += (b.maxX - b.minX) * (b.maxY - b.minY);
-    }
-    EXPECT_NEAR(covered, 100 * 60, 1e-2f);
-    for (const Vertex& v : h.drawList().vertices()) {
-        EXPECT_GE(v.u, 0);
-        EXPECT_LE(v.u, 1);
-        EXPECT_GE(v.v, 0);
-        EXPECT_LE(v.v, 1);
+    // Columns x rows of pieces; the second has more columns than a row's
+    // cut is kept for, so later rows cut some of theirs afresh.
+    const struct {
+        int imageSide;
+        Rect rect;
+        int quads;
+    } cases[] = {{40, Rect(0, 0, 100, 60), 3 * 2}, {8, Rect(2, 0, 400, 20), 51 * 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.quads);
+        auto texture = Texture::create(c.imageSide, c.imageSide,
+                                       std::vector<uint8_t>(size_t(c.imageSide * c.imageSide * 4), 255));
+        texture->setTexParameters(params);
+        auto tiled = Sprite::createWithTexture(texture, c.rect);
+        tiled->setAnchorPoint(Vec2(0, 0));
+        scene->addChild(tiled);
+        h.step();
+        // Every piece maps inside the image and together they cover the rectangle.
+        ASSERT_EQ(h.drawList().quadCount(), c.quads);
+        float covered = 0;
+        for (size_t q = 0; q < size_t(c.quads); ++q) {
+            const Bounds b = quadBounds(q);
+            covered += (b.maxX - b.minX) * (b.maxY - b.minY);
+        }
+        EXPECT_NEAR(covered, c.rect.size.width * c.rect.size.height, 1e-2f);
+        for (const Vertex& v : h.drawList().vertices()) {
+            EXPECT_GE(v.u, 0);
+            EXPECT_LE(v.u, 1);
+            EXPECT_GE(v.v, 0);
+            EXPECT_LE(v.v, 1);
+        }
+        tiled->removeFromParent();
     }
 }
 
