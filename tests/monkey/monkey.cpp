@@ -83,6 +83,10 @@ engine::Vec2 Monkey::anywhere() {
 }
 
 engine::Vec2 Monkey::aim() {
+    if (!_targetsFound) {  // found once a step, and only for gestures that aim
+        _targets = touchTargets(_h);
+        _targetsFound = true;
+    }
     if (_targets.empty() || chance(0.2)) {
         return anywhere();
     }
@@ -242,7 +246,7 @@ std::string Monkey::perform(Gesture gesture, GameScene* playable) {
 }
 
 const std::string& Monkey::step() {
-    _targets = touchTargets(_h);
+    _targetsFound = false;
     GameScene* playable = playableGame();
     _last = perform(pickGesture(playable), playable);
     _h.advance(uniform(0, 0.6f));

@@ -99,6 +99,7 @@ private:
     std::mt19937 _random;
     player::ScreenPlayer _player;
     std::vector<TouchTarget> _targets;
+    bool _targetsFound = false;
     std::string _last;
     std::map<std::string, int> _visits;
     // The menu's counts the first time it settled, by the dialogs it had made.

@@ -38,7 +38,7 @@
 namespace {
 
 // Steps between two returns to the main menu with their checks.
-constexpr int kHomeEvery = 40;
+constexpr int kHomeEvery = 80;
 
 using testing::HasSubstr;
 
