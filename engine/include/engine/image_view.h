@@ -22,6 +22,7 @@
 
 #include <string>
 
+#include "engine/draw_list.h"
 #include "engine/sprite_frame.h"
 #include "engine/widget.h"
 
@@ -56,7 +57,10 @@ public:
     // The untrimmed size of the image, (0, 0) without one.
     Size getImageSize() const;
 
-    void setScale9Enabled(bool enabled) { _scale9 = enabled; }
+    void setScale9Enabled(bool enabled) {
+        _scale9 = enabled;
+        quadChanged();
+    }
     bool isScale9Enabled() const { return _scale9; }
     // The stretchable centre: x, y (from the image's top left), width,
     // height, in image pixels. All zero (the default) means the middle third.
@@ -68,10 +72,24 @@ public:
     void draw(DrawList& list, const Mat4& nodeToWorld) override;
 
 private:
+    // The piece of a plain image: where it goes in the content and which
+    // pixels of the frame it shows (false: nothing to draw).
+    bool plainPiece(Rect& target, Rect& source) const;
+    // A piece as a quad (corners in node space, texture coordinates).
+    void pieceQuad(const Rect& target, const Rect& source, Vec2 corners[4], Vec2 uvs[4]) const;
     void drawPiece(DrawList& list, const Mat4& nodeToWorld, const Rect& target, const Rect& source,
                    Color4B color) const;
+    // For the visit: the one quad a plain image draws, brought up to date
+    // (null for a nine-slice, no image, or a subclass).
+    const SpriteQuad* prepareSpriteQuad() override;
+    // The image, its size or its cut changed: the quad is made afresh.
+    void quadChanged() {
+        _spriteQuad = nullptr;
+        _spriteQuadCandidate = true;
+    }
 
     RefPtr<SpriteFrame> _frame;
+    SpriteQuad _quad;
     Rect _capInsets;
     bool _scale9 = false;
     bool _sizeSet = false;

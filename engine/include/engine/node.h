@@ -318,6 +318,10 @@ private:
     void updateWorldTransform(const Mat4& parentToWorld);
     // The cascaded opacity and colour for this frame, from the parent's.
     void updateVisitColour();
+    // For a node whose whole drawing can be one quad (a plain sprite or
+    // image): brings the quad the visit adds in place of draw() up to date
+    // and points _spriteQuad at it (null: the node draws through draw()).
+    virtual const SpriteQuad* prepareSpriteQuad() { return nullptr; }
     // Visits one child: a plain sprite leaf inline (visitSpriteQuad), any
     // other node through its own visit.
     void visitChild(Node& child, DrawList& list, bool changed);
@@ -347,7 +351,8 @@ private:
     // plain sprite's visit; the matrix and the attributes follow.
     bool _visible = true;
     bool _drawsInsideContent = true;
-    // A Sprite that may draw through _spriteQuad (cleared for subclasses).
+    // A Sprite or ImageView that may draw through _spriteQuad (cleared for
+    // subclasses and for what takes more than one quad).
     bool _spriteQuadCandidate = false;
     // The world transform kept for drawing is stale (cleared by visit).
     mutable bool _transformDirty = true;
@@ -360,9 +365,10 @@ private:
     // its children skip their own tests.
     bool _childrenInView = false;
     Node* _parent = nullptr;
-    // Set by Sprite while its whole drawing is this one quad (it has no
-    // draw or visit override): the visit then adds it itself.
+    // Set by Sprite or ImageView while its whole drawing is this one quad
+    // (it has no draw or visit override): the visit then adds it itself.
     friend class Sprite;
+    friend class ImageView;
     const SpriteQuad* _spriteQuad = nullptr;
     Vec2 _position;
     // Squared distance (parent space) from the position beyond which the

@@ -654,8 +654,7 @@ void Node::visit(DrawList& list, const Mat4& parentToWorld, bool parentTransform
         prefetchChild(i + 2);
         visitChild(*_children[i], list, changed);
     }
-    if (_spriteQuad && _globalZOrder == 0 &&
-        (spriteQuadCurrent(*_spriteQuad) || static_cast<Sprite*>(this)->prepareSpriteQuad())) {
+    if (_spriteQuad && _globalZOrder == 0 && (spriteQuadCurrent(*_spriteQuad) || prepareSpriteQuad())) {
         list.addSpriteQuad(*_spriteQuad, _worldTransform, Color4B(_visitColor, _visitOpacity));
     } else {
         list.queueNode(this, &_worldTransform);
@@ -678,7 +677,7 @@ inline void Node::prefetchChild(size_t index) const {
 
 inline void Node::visitChild(Node& child, DrawList& list, bool changed) {
     if (child._spriteQuadCandidate && !child._spriteQuad) {
-        static_cast<Sprite&>(child).prepareSpriteQuad();
+        child.prepareSpriteQuad();
     }
     if (child._spriteQuad && child._globalZOrder == 0 && child._children.empty()) {
         child.visitSpriteQuad(list, changed);
@@ -714,8 +713,8 @@ inline void Node::visitSpriteQuad(DrawList& list, bool parentTransformChanged) {
     // The quad is read only now, for a node that may show: a culled one
     // never touches it.
     const SpriteQuad* quad = _spriteQuad;
-    if (!spriteQuadCurrent(*quad) && !(quad = static_cast<Sprite*>(this)->prepareSpriteQuad())) {
-        list.queueNode(this, &_worldTransform);  // no longer one quad (tiles)
+    if (!spriteQuadCurrent(*quad) && !(quad = prepareSpriteQuad())) {
+        list.queueNode(this, &_worldTransform);  // no longer one quad (tiles, nine-slice)
         return;
     }
     _culledLastFrame = !list.addSpriteQuad(*quad, _worldTransform, Color4B(_visitColor, _visitOpacity));

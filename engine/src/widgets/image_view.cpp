@@ -1,5 +1,7 @@
 #include "engine/image_view.h"
 
+#include <typeinfo>
+
 #include "engine/draw_list.h"
 #include "engine/log.h"
 #include "engine/nine_slice.h"
@@ -47,6 +49,7 @@ bool ImageView::loadTexture(const std::string& name, TextureSource source) {
 
 void ImageView::setSpriteFrame(RefPtr<SpriteFrame> frame) {
     _frame = std::move(frame);
+    quadChanged();
     if (!(_scale9 && _sizeSet)) {
         Node::setContentSize(getImageSize());
     }
@@ -63,6 +66,7 @@ Size ImageView::getImageSize() const {
 void ImageView::setContentSize(const Size& size) {
     _sizeSet = true;
     Widget::setContentSize(size);
+    quadChanged();
 }
 
 void ImageView::draw(DrawList& list, const Mat4& nodeToWorld) {
@@ -71,22 +75,17 @@ void ImageView::draw(DrawList& list, const Mat4& nodeToWorld) {
     }
     const Color3B tint = getVisitColor();
     const Color4B color(tint, getVisitOpacity());
+
+    if (!_scale9) {
+        Rect target, source;
+        if (plainPiece(target, source)) {
+            drawPiece(list, nodeToWorld, target, source, color);
+        }
+        return;
+    }
     const Size content = getContentSize();
     const Size kept = _frame->getRect().size;
     const Vec2 margin = trimmedTopLeft(*_frame);
-
-    if (!_scale9) {
-        const Size image = getImageSize();
-        if (image.width <= 0 || image.height <= 0) {
-            return;
-        }
-        const float sx = content.width / image.width;
-        const float sy = content.height / image.height;
-        const float bottom = image.height - margin.y - kept.height;
-        drawPiece(list, nodeToWorld, Rect(margin.x * sx, bottom * sy, kept.width * sx, kept.height * sy),
-                  Rect(0, 0, kept.width, kept.height), color);
-        return;
-    }
     Rect caps = _capInsets;
     if (caps != Rect()) {
         caps.origin = caps.origin - margin;
@@ -97,8 +96,38 @@ void ImageView::draw(DrawList& list, const Mat4& nodeToWorld) {
     }
 }
 
-void ImageView::drawPiece(DrawList& list, const Mat4& nodeToWorld, const Rect& target, const Rect& source,
-                          Color4B color) const {
+bool ImageView::plainPiece(Rect& target, Rect& source) const {
+    const Size image = getImageSize();
+    if (image.width <= 0 || image.height <= 0) {
+        return false;
+    }
+    const Size content = getContentSize();
+    const Size kept = _frame->getRect().size;
+    const Vec2 margin = trimmedTopLeft(*_frame);
+    const float sx = content.width / image.width;
+    const float sy = content.height / image.height;
+    const float bottom = image.height - margin.y - kept.height;
+    target = Rect(margin.x * sx, bottom * sy, kept.width * sx, kept.height * sy);
+    source = Rect(0, 0, kept.width, kept.height);
+    return true;
+}
+
+const SpriteQuad* ImageView::prepareSpriteQuad() {
+    Rect target, source;
+    if (typeid(*this) != typeid(ImageView) || _scale9 || !_frame || !_frame->getTexture() ||
+        !plainPiece(target, source)) {
+        _spriteQuadCandidate = false;  // until the image or its cut changes
+        _spriteQuad = nullptr;
+        return nullptr;
+    }
+    _quad.texture = _frame->getTexture();
+    _quad.textureVersion = _quad.texture->getVersion();
+    pieceQuad(target, source, _quad.corners, _quad.uvs);
+    _spriteQuad = &_quad;
+    return _spriteQuad;
+}
+
+void ImageView::pieceQuad(const Rect& target, const Rect& source, Vec2 corners[4], Vec2 uvs[4]) const {
     const Texture* texture = _frame->getTexture();
     const Rect& rect = _frame->getRect();
     const float texWidth = float(texture->getPixelsWide());
@@ -111,13 +140,21 @@ void ImageView::drawPiece(DrawList& list, const Mat4& nodeToWorld, const Rect& t
         }
         return Vec2((rect.origin.x + px) / texWidth, (rect.origin.y + py) / texHeight);
     };
-    const Vec2 corners[4] = {{target.getMinX(), target.getMinY()},
-                             {target.getMaxX(), target.getMinY()},
-                             {target.getMaxX(), target.getMaxY()},
-                             {target.getMinX(), target.getMaxY()}};
-    const Vec2 uvs[4] = {uv(source.getMinX(), source.getMaxY()), uv(source.getMaxX(), source.getMaxY()),
-                         uv(source.getMaxX(), source.getMinY()), uv(source.getMinX(), source.getMinY())};
-    list.addQuad(texture, nodeToWorld, corners, uvs, color);
+    corners[0] = {target.getMinX(), target.getMinY()};
+    corners[1] = {target.getMaxX(), target.getMinY()};
+    corners[2] = {target.getMaxX(), target.getMaxY()};
+    corners[3] = {target.getMinX(), target.getMaxY()};
+    uvs[0] = uv(source.getMinX(), source.getMaxY());
+    uvs[1] = uv(source.getMaxX(), source.getMaxY());
+    uvs[2] = uv(source.getMaxX(), source.getMinY());
+    uvs[3] = uv(source.getMinX(), source.getMinY());
+}
+
+void ImageView::drawPiece(DrawList& list, const Mat4& nodeToWorld, const Rect& target, const Rect& source,
+                          Color4B color) const {
+    Vec2 corners[4], uvs[4];
+    pieceQuad(target, source, corners, uvs);
+    list.addQuad(_frame->getTexture(), nodeToWorld, corners, uvs, color);
 }
 
 }  // namespace engine
