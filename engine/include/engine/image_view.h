@@ -59,7 +59,7 @@ public:
 
     void setScale9Enabled(bool enabled) {
         _scale9 = enabled;
-        quadChanged();
+        rebuildQuad();
     }
     bool isScale9Enabled() const { return _scale9; }
     // The stretchable centre: x, y (from the image's top left), width,
@@ -79,14 +79,11 @@ private:
     void pieceQuad(const Rect& target, const Rect& source, Vec2 corners[4], Vec2 uvs[4]) const;
     void drawPiece(DrawList& list, const Mat4& nodeToWorld, const Rect& target, const Rect& source,
                    Color4B color) const;
-    // For the visit: the one quad a plain image draws, brought up to date
-    // (null for a nine-slice, no image, or a subclass).
-    const SpriteQuad* prepareSpriteQuad() override;
-    // The image, its size or its cut changed: the quad is made afresh.
-    void quadChanged() {
-        _spriteQuad = nullptr;
-        _spriteQuadCandidate = true;
-    }
+    // Makes _quad the one quad a plain image draws and, unless this is a
+    // subclass, lets the visit draw it itself (false: not one quad, as for
+    // a nine-slice or no image). Called whenever the image, its size or its
+    // cut change, and by draw() (the texture may have been redrawn).
+    bool rebuildQuad();
 
     RefPtr<SpriteFrame> _frame;
     SpriteQuad _quad;

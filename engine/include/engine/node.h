@@ -318,10 +318,10 @@ private:
     void updateWorldTransform(const Mat4& parentToWorld);
     // The cascaded opacity and colour for this frame, from the parent's.
     void updateVisitColour();
-    // For a node whose whole drawing can be one quad (a plain sprite or
-    // image): brings the quad the visit adds in place of draw() up to date
-    // and points _spriteQuad at it (null: the node draws through draw()).
-    virtual const SpriteQuad* prepareSpriteQuad() { return nullptr; }
+    // _spriteQuad was made for an older version of its texture: a Sprite
+    // makes it afresh, an ImageView through its next draw() (null: the
+    // node draws through draw() this frame).
+    const SpriteQuad* refreshStaleSpriteQuad();
     // Visits one child: a plain sprite leaf inline (visitSpriteQuad), any
     // other node through its own visit.
     void visitChild(Node& child, DrawList& list, bool changed);
@@ -351,8 +351,7 @@ private:
     // plain sprite's visit; the matrix and the attributes follow.
     bool _visible = true;
     bool _drawsInsideContent = true;
-    // A Sprite or ImageView that may draw through _spriteQuad (cleared for
-    // subclasses and for what takes more than one quad).
+    // A Sprite that may draw through _spriteQuad (cleared for subclasses).
     bool _spriteQuadCandidate = false;
     // The world transform kept for drawing is stale (cleared by visit).
     mutable bool _transformDirty = true;

@@ -71,7 +71,8 @@ private:
     // For the visit: the quad this sprite draws, brought up to date, when
     // drawing it is all draw() would do (null otherwise: a subclass, tiles,
     // an empty rectangle).
-    const SpriteQuad* prepareSpriteQuad() override;
+    friend class Node;
+    const SpriteQuad* prepareSpriteQuad();
     // The quad, rectangle or texture changed: the visit stops adding the
     // quad on its own until draw() has rebuilt it.
     void quadChanged() {

@@ -654,7 +654,7 @@ void Node::visit(DrawList& list, const Mat4& parentToWorld, bool parentTransform
         prefetchChild(i + 2);
         visitChild(*_children[i], list, changed);
     }
-    if (_spriteQuad && _globalZOrder == 0 && (spriteQuadCurrent(*_spriteQuad) || prepareSpriteQuad())) {
+    if (_spriteQuad && _globalZOrder == 0 && (spriteQuadCurrent(*_spriteQuad) || refreshStaleSpriteQuad())) {
         list.addSpriteQuad(*_spriteQuad, _worldTransform, Color4B(_visitColor, _visitOpacity));
     } else {
         list.queueNode(this, &_worldTransform);
@@ -677,13 +677,23 @@ inline void Node::prefetchChild(size_t index) const {
 
 inline void Node::visitChild(Node& child, DrawList& list, bool changed) {
     if (child._spriteQuadCandidate && !child._spriteQuad) {
-        child.prepareSpriteQuad();
+        static_cast<Sprite&>(child).prepareSpriteQuad();
     }
     if (child._spriteQuad && child._globalZOrder == 0 && child._children.empty()) {
         child.visitSpriteQuad(list, changed);
     } else {
         child.visit(list, _worldTransform, changed);
     }
+}
+
+const SpriteQuad* Node::refreshStaleSpriteQuad() {
+    // Only a Sprite is a candidate while it has a quad; an ImageView keeps
+    // its own and never is.
+    if (_spriteQuadCandidate) {
+        return static_cast<Sprite*>(this)->prepareSpriteQuad();
+    }
+    _spriteQuad = nullptr;
+    return nullptr;
 }
 
 // The steps of Node::visit that concern a childless node drawn at once, with
@@ -713,7 +723,7 @@ inline void Node::visitSpriteQuad(DrawList& list, bool parentTransformChanged) {
     // The quad is read only now, for a node that may show: a culled one
     // never touches it.
     const SpriteQuad* quad = _spriteQuad;
-    if (!spriteQuadCurrent(*quad) && !(quad = prepareSpriteQuad())) {
+    if (!spriteQuadCurrent(*quad) && !(quad = refreshStaleSpriteQuad())) {
         list.queueNode(this, &_worldTransform);  // no longer one quad (tiles, nine-slice)
         return;
     }

@@ -49,10 +49,10 @@ bool ImageView::loadTexture(const std::string& name, TextureSource source) {
 
 void ImageView::setSpriteFrame(RefPtr<SpriteFrame> frame) {
     _frame = std::move(frame);
-    quadChanged();
     if (!(_scale9 && _sizeSet)) {
         Node::setContentSize(getImageSize());
     }
+    rebuildQuad();
 }
 
 Size ImageView::getImageSize() const {
@@ -66,7 +66,7 @@ Size ImageView::getImageSize() const {
 void ImageView::setContentSize(const Size& size) {
     _sizeSet = true;
     Widget::setContentSize(size);
-    quadChanged();
+    rebuildQuad();
 }
 
 void ImageView::draw(DrawList& list, const Mat4& nodeToWorld) {
@@ -77,9 +77,8 @@ void ImageView::draw(DrawList& list, const Mat4& nodeToWorld) {
     const Color4B color(tint, getVisitOpacity());
 
     if (!_scale9) {
-        Rect target, source;
-        if (plainPiece(target, source)) {
-            drawPiece(list, nodeToWorld, target, source, color);
+        if (rebuildQuad()) {
+            list.addQuad(_quad.texture, nodeToWorld, _quad.corners, _quad.uvs, color);
         }
         return;
     }
@@ -112,19 +111,20 @@ bool ImageView::plainPiece(Rect& target, Rect& source) const {
     return true;
 }
 
-const SpriteQuad* ImageView::prepareSpriteQuad() {
+bool ImageView::rebuildQuad() {
+    _spriteQuad = nullptr;
     Rect target, source;
-    if (typeid(*this) != typeid(ImageView) || _scale9 || !_frame || !_frame->getTexture() ||
-        !plainPiece(target, source)) {
-        _spriteQuadCandidate = false;  // until the image or its cut changes
-        _spriteQuad = nullptr;
-        return nullptr;
+    if (_scale9 || !_frame || !_frame->getTexture() || !plainPiece(target, source)) {
+        return false;
     }
     _quad.texture = _frame->getTexture();
     _quad.textureVersion = _quad.texture->getVersion();
     pieceQuad(target, source, _quad.corners, _quad.uvs);
-    _spriteQuad = &_quad;
-    return _spriteQuad;
+    // A subclass may draw more or otherwise: it keeps its virtual draw.
+    if (typeid(*this) == typeid(ImageView)) {
+        _spriteQuad = &_quad;
+    }
+    return true;
 }
 
 void ImageView::pieceQuad(const Rect& target, const Rect& source, Vec2 corners[4], Vec2 uvs[4]) const {
