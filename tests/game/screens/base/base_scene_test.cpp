@@ -42,6 +42,16 @@ protected:
         return nullptr;
     }
 
+    // The batch of `list` that draws `sprite`'s texture.
+    static const engine::DrawBatch* batchDrawing(const engine::DrawList& list, const engine::Sprite* sprite) {
+        for (const engine::DrawBatch& batch : list.batches()) {
+            if (batch.texture == sprite->getTexture()) {
+                return &batch;
+            }
+        }
+        return nullptr;
+    }
+
     static engine::Vec2 worldCentre(engine::Node* node) {
         return node->convertToWorldSpace(
             {node->getContentSize().width / 2, node->getContentSize().height / 2});
@@ -87,14 +97,7 @@ TEST_F(BaseSceneTest, TheBackgroundsAreDrawnWhereTheyArePlaced) {
     BaseScene* screen = show(BaseScene::EXIT_ASK_HOST);
     harness.advance(0.5);  // past the fade-in
     const engine::DrawList& list = harness.drawList();
-    const auto batchOf = [&](int z) -> const engine::DrawBatch* {
-        for (const engine::DrawBatch& batch : list.batches()) {
-            if (batch.texture == childAtZ(screen, z)->getTexture()) {
-                return &batch;
-            }
-        }
-        return nullptr;
-    };
+    const auto batchOf = [&](int z) { return batchDrawing(list, childAtZ(screen, z)); };
     // 360 x 640 pixels: the sky overlaps the frame by 25 x 50 points on each
     // side; the pattern covers it exactly, even though the layer is lifted.
     ASSERT_NE(batchOf(-100), nullptr);
@@ -112,14 +115,7 @@ TEST_F(BaseSceneTest, BackgroundsCoveredFromAHeightUpAreDrawnOnlyBelowIt) {
     screen->showBackgroundOnlyBelow(112);
     harness.advance(0.5);
     const engine::DrawList& list = harness.drawList();
-    const auto batchOf = [&](int z) -> const engine::DrawBatch* {
-        for (const engine::DrawBatch& batch : list.batches()) {
-            if (batch.texture == childAtZ(screen, z)->getTexture()) {
-                return &batch;
-            }
-        }
-        return nullptr;
-    };
+    const auto batchOf = [&](int z) { return batchDrawing(list, childAtZ(screen, z)); };
     const engine::DrawBatch* sky = batchOf(-100);
     ASSERT_NE(sky, nullptr);
     EXPECT_TRUE(sky->clipped);
