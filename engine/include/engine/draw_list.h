@@ -87,6 +87,7 @@ public:
     bool designCircleInsideView(float x, float y, float radiusSquared) const;
     // A node the visit skipped as out of view: counted with the culled quads.
     void countCulledNode() { ++_culled; }
+    void countCulledNodes(int count) { _culled += count; }
     // Clips what is queued until the matching popClip to the screen bounds of
     // `rect` (node space) under `nodeToWorld`, intersected with the current clip.
     void pushClip(const Mat4& nodeToWorld, const Rect& rect);

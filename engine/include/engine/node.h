@@ -120,7 +120,7 @@ public:
 
     // An invisible node and its whole subtree are not drawn (they still run
     // actions and listeners).
-    virtual void setVisible(bool visible) { _visible = visible; }
+    virtual void setVisible(bool visible);
     bool isVisible() const { return _visible; }
 
     // Opacity 0 ... 255. With cascading on, the node's displayed opacity
@@ -169,7 +169,10 @@ public:
 
     // Room for `count` children, so that adding up to that many later (in a
     // frame that must not allocate) allocates nothing.
-    void reserveChildren(size_t count) { _children.reserve(count); }
+    void reserveChildren(size_t count) {
+        _children.reserve(count);
+        _childBounds.reserve(count);
+    }
 
     // The first direct child with that name / tag, or null.
     Node* getChildByName(const std::string& name) const;
@@ -322,13 +325,21 @@ private:
     // makes it afresh, an ImageView through its next draw() (null: the
     // node draws through draw() this frame).
     const SpriteQuad* refreshStaleSpriteQuad();
-    // Visits one child: a plain sprite leaf inline (visitSpriteQuad), any
-    // other node through its own visit.
-    void visitChild(Node& child, DrawList& list, bool changed);
+    // For a flat node not wholly in view: culls, from `from` up to `end`,
+    // the children that can be judged out of view from their entries in
+    // _childBounds alone. Returns the first child left to visit (or `end`);
+    // `tested` is set when that one was found in view that way.
+    size_t cullChildren(size_t from, size_t end, DrawList& list, bool changed, bool& tested);
+    // Visits the child at `index`: a plain sprite leaf inline
+    // (visitSpriteQuad), any other node through its own visit.
+    void visitChildAt(size_t index, DrawList& list, bool changed, bool tested);
     void prefetchChild(size_t index) const;
+    // Out of view this frame: skipped, its transform rebuilt when it shows.
+    void markCulled(DrawList& list);
     // Node::visit for a childless node whose whole drawing is _spriteQuad,
-    // at global z 0, without the virtual visit and draw calls.
-    void visitSpriteQuad(DrawList& list, bool parentTransformChanged);
+    // at global z 0, without the virtual visit and draw calls. `tested`:
+    // the parent already found it may show.
+    void visitSpriteQuad(DrawList& list, bool parentTransformChanged, bool tested);
     // For a flat node that draws inside its content under a flat parent:
     // whether a circle round its position that holds everything it draws
     // lies outside what the frame shows.
@@ -337,8 +348,30 @@ private:
     // when it was not tested or overlaps an edge.
     enum class InView : uint8_t { No, Maybe, Wholly };
     InView testAgainstView(DrawList& list, const Mat4& parentToWorld);
-    // Marks this node's subtree radius stale, and every ancestor's.
+    // This node's world transform as its children's bounds tests read it
+    // (one formula for a child's own test and the test from its entry).
+    struct ChildSpace {
+        float a, b, c, d, tx, ty;
+        float stretch;  // _childStretch
+        Vec2 centre(Vec2 position) const {
+            return {a * position.x + c * position.y + tx, b * position.x + d * position.y + ty};
+        }
+    };
+    ChildSpace childSpace() const;
+    // Marks this node's subtree radius stale, and every ancestor's (and
+    // their entries in their parents' _childBounds).
     void markBoundsDirty();
+    // This node's entry in its parent's _childBounds, or null (no parent, or
+    // the parent's entries are to be rebuilt).
+    struct ChildBounds;
+    ChildBounds* boundsInParent() const;
+    // An entry for this node in its parent's _childBounds, reach unknown.
+    ChildBounds staleEntry() const;
+    // Refills _childBounds from the children, in drawing order.
+    void rebuildChildBounds();
+    // Whether this node's visit is Node::visit itself, judged by its type
+    // (Node, or a Sprite that draws through its quad).
+    bool visitsPlainly() const;
     // _subtreeRadius, recomputed first if stale (and the stale ones below).
     float subtreeRadius();
     // Keeps _drawRadiusSquared in step with the anchor, size and scale.
@@ -347,8 +380,9 @@ private:
     void measureChildStretch();
 
     // Laid out by use (nodes start on a cache line): the first line holds
-    // all that the visit reads of a node it culls, the second the rest of a
-    // plain sprite's visit; the matrix and the attributes follow.
+    // all that the visit reads of a node it culls and all that setPosition
+    // writes, the second the rest of a plain sprite's visit; the matrix and
+    // the attributes follow.
     bool _visible = true;
     bool _drawsInsideContent = true;
     // A Sprite that may draw through _spriteQuad (cleared for subclasses).
@@ -357,6 +391,12 @@ private:
     mutable bool _transformDirty = true;
     // The visit found this node outside the view in the frame before.
     bool _culledLastFrame = false;
+    // Known to have no visit of its own (set when it is added to a parent).
+    bool _plainVisit = false;
+    // The local transform is stale (cleared when it is rebuilt). Kept apart
+    // from _transformDirty: a conversion between visits rebuilds the local
+    // transform but must not make the next visit skip the world one.
+    mutable bool _localTransformDirty = true;
     // No 3D rotation and no depth (kept by their setters).
     bool _flat = true;
     bool _boundsDirty = true;
@@ -375,16 +415,14 @@ private:
     float _drawRadiusSquared = 0;
     float _globalZOrder = 0;
     int _localZOrder = 0;
+    // Index of this node's entry in the parent's _childBounds.
+    uint32_t _slot = 0;
 
     mutable std::vector<RefPtr<Node>> _children;
     bool _cascadeOpacity = false;
     bool _cascadeColor = false;
     bool _running = false;
     bool _paused = false;
-    // The local transform is stale (cleared when it is rebuilt). Kept apart
-    // from _transformDirty: a conversion between visits rebuilds the local
-    // transform but must not make the next visit skip the world one.
-    mutable bool _localTransformDirty = true;
     mutable bool _childrenOrderDirty = false;
     // Frames left before the bounds of a subtree in view, changed since,
     // are worked out again.
@@ -419,6 +457,25 @@ private:
     float _scaleX = 1, _scaleY = 1, _scaleZ = 1;
     Vec3 _rotation3D;
     float _positionZ = 0;
+    // Per child, in the order of _children: what the visit needs to cull it
+    // without reading the child's node (which lives apart on the heap).
+    // Kept in place by the child's setters; rebuilt whole after children
+    // are reordered or removed (_childBoundsDirty).
+    struct ChildBounds {
+        Vec2 position;  // the child's
+        // The child's radius (its subtree's, or its own for a leaf),
+        // squared, in this node's space; valid unless kBoundsStale.
+        float reachSquared = 0;
+        uint8_t flags = 0;
+    };
+    enum : uint8_t {
+        kBoundsStale = 1,  // reach unknown: the child tests itself
+        kHidden = 2,       // invisible
+        kOwnVisit = 4,     // may have a visit of its own, which must run
+        kCulled = 8,       // culled by bounds and not visited since (its transform is stale)
+    };
+    std::vector<ChildBounds> _childBounds;
+    mutable bool _childBoundsDirty = false;
     // Cold: rebuilt only for conversions and 3D nodes.
     mutable Mat4 _localTransform;
     std::string _name;

@@ -73,6 +73,9 @@ private:
     // an empty rectangle).
     friend class Node;
     const SpriteQuad* prepareSpriteQuad();
+    // A plain Sprite, or a subclass that called letVisitDrawQuad: no draw
+    // or visit of its own.
+    bool drawsThroughQuad() const;
     // The quad, rectangle or texture changed: the visit stops adding the
     // quad on its own until draw() has rebuilt it.
     void quadChanged() {

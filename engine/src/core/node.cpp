@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <typeinfo>
 
 #include "engine/draw_list.h"
 #include "engine/log.h"
@@ -64,8 +65,13 @@ Node::~Node() {
 void Node::setPosition(const Vec2& position) {
     _position = position;
     _transformDirty = _localTransformDirty = true;
-    if (_parent) {
-        _parent->markBoundsDirty();  // its children's reach changed, not this node's own
+    if (Node* parent = _parent) {
+        if (!parent->_childBoundsDirty) {
+            parent->_childBounds[_slot].position = position;
+        }
+        if (!parent->_boundsDirty) {
+            parent->markBoundsDirty();  // its children's reach changed, not this node's own
+        }
     }
 }
 
@@ -141,6 +147,13 @@ void Node::setLocalZOrder(int z) {
     }
 }
 
+void Node::setVisible(bool visible) {
+    _visible = visible;
+    if (ChildBounds* bounds = boundsInParent()) {
+        bounds->flags = visible ? bounds->flags & ~kHidden : bounds->flags | kHidden;
+    }
+}
+
 void Node::setGlobalZOrder(float z) {
     _globalZOrder = z;
 }
@@ -195,11 +208,21 @@ void Node::insertChild(RefPtr<Node> child, int localZOrder) {
     raw->_orderOfArrival = nextArrival();
     raw->_parent = this;
     raw->_transformDirty = true;
+    raw->_plainVisit = raw->visitsPlainly();
     markBoundsDirty();
     if (!_children.empty() && _children.back()->_localZOrder > localZOrder) {
         _childrenOrderDirty = true;
     }
     _children.push_back(std::move(child));
+    if (!_childBoundsDirty) {
+        // Room for as many entries as children, so that a frame that adds no
+        // child never allocates for the entries either.
+        if (_childBounds.capacity() < _children.capacity()) {
+            _childBounds.reserve(_children.capacity());
+        }
+        raw->_slot = uint32_t(_childBounds.size());
+        _childBounds.push_back(raw->staleEntry());
+    }
     if (_running) {
         raw->onEnter();
     }
@@ -210,6 +233,7 @@ void Node::sortChildrenIfNeeded() const {
         return;
     }
     _childrenOrderDirty = false;
+    _childBoundsDirty = true;
     // Insertion sort: stable, in place, and fast for the nearly sorted lists
     // a reorder leaves behind.
     for (size_t i = 1; i < _children.size(); ++i) {
@@ -294,6 +318,11 @@ void Node::detachChild(size_t index, bool cleanup) {
     // The hooks may have changed the list; find the child again.
     for (size_t i = 0; i < _children.size(); ++i) {
         if (_children[i] == child) {
+            if (i + 1 == _children.size() && !_childBoundsDirty) {
+                _childBounds.pop_back();
+            } else {
+                _childBoundsDirty = true;
+            }
             _children.erase(_children.begin() + std::ptrdiff_t(i));
             markBoundsDirty();
             break;
@@ -504,9 +533,38 @@ void Node::setDrawsInsideContent(bool inside) {
 }
 
 void Node::markBoundsDirty() {
+    // A node whose bounds are not stale has a fresh entry in its parent only
+    // if it is not stale itself, so the entries follow the same stop.
     for (Node* n = this; n && !n->_boundsDirty; n = n->_parent) {
         n->_boundsDirty = true;
+        if (ChildBounds* bounds = n->boundsInParent()) {
+            bounds->flags |= kBoundsStale;
+        }
     }
+}
+
+inline Node::ChildBounds* Node::boundsInParent() const {
+    Node* parent = _parent;
+    return parent && !parent->_childBoundsDirty ? &parent->_childBounds[_slot] : nullptr;
+}
+
+void Node::rebuildChildBounds() {
+    _childBounds.resize(_children.size());
+    for (size_t i = 0; i < _children.size(); ++i) {
+        Node& c = *_children[i];
+        c._slot = uint32_t(i);
+        _childBounds[i] = c.staleEntry();
+    }
+    _childBoundsDirty = false;
+}
+
+Node::ChildBounds Node::staleEntry() const {
+    return {_position, 0, uint8_t(kBoundsStale | (_visible ? 0 : kHidden) | (_plainVisit ? 0 : kOwnVisit))};
+}
+
+bool Node::visitsPlainly() const {
+    return typeid(*this) == typeid(Node) ||
+           (_spriteQuadCandidate && static_cast<const Sprite*>(this)->drawsThroughQuad());
 }
 
 float Node::subtreeRadius() {
@@ -570,17 +628,30 @@ inline Node::InView Node::testAgainstView(DrawList& list, const Mat4& parentToWo
         _boundsWait = 7;
         const float radius = subtreeRadius();
         radiusSquared = radius * radius;
+    } else {
+        _boundsDirty = false;  // a leaf's radius is always up to date
     }
-    const float* p = parentToWorld.m;
-    const float x = p[0] * _position.x + p[4] * _position.y + p[12];
-    const float y = p[1] * _position.x + p[5] * _position.y + p[13];
-    radiusSquared *= parent->_childStretch;
-    if (list.designCircleOutsideView(x, y, radiusSquared)) {
+    // The parent may test this node from its entry from now on (a leaf that
+    // may draw beyond its content keeps testing itself, as it alone knows).
+    if (ChildBounds* bounds = boundsInParent(); bounds && (_drawsInsideContent || !_children.empty())) {
+        bounds->reachSquared = radiusSquared;
+        bounds->flags &= ~kBoundsStale;
+    }
+    const ChildSpace space = parent->childSpace();
+    const Vec2 centre = space.centre(_position);
+    radiusSquared *= space.stretch;
+    if (list.designCircleOutsideView(centre.x, centre.y, radiusSquared)) {
         return InView::No;
     }
     // Whether the children can skip their own tests (a leaf has none).
-    return !_children.empty() && list.designCircleInsideView(x, y, radiusSquared) ? InView::Wholly
-                                                                                  : InView::Maybe;
+    return !_children.empty() && list.designCircleInsideView(centre.x, centre.y, radiusSquared)
+               ? InView::Wholly
+               : InView::Maybe;
+}
+
+inline Node::ChildSpace Node::childSpace() const {
+    const float* p = _worldTransform.m;
+    return {p[0], p[1], p[4], p[5], p[12], p[13], _childStretch};
 }
 
 inline void Node::measureChildStretch() {
@@ -629,9 +700,7 @@ void Node::visit(DrawList& list, const Mat4& parentToWorld, bool parentTransform
     if (!whollyInView && _drawsInsideContent && (changed || !_children.empty())) {
         const InView seen = testAgainstView(list, parentToWorld);
         if (seen == InView::No) {
-            _transformDirty = true;
-            _culledLastFrame = true;
-            list.countCulledNode();
+            markCulled(list);
             return;
         }
         whollyInView = seen == InView::Wholly;
@@ -646,41 +715,102 @@ void Node::visit(DrawList& list, const Mat4& parentToWorld, bool parentTransform
     sortChildrenIfNeeded();
     size_t i = 0;
     const size_t count = _children.size();
+    bool testByBounds = false;
     if (count > 0) {
         measureChildStretch();
         _childrenInView = whollyInView;
+        testByBounds = !whollyInView && _childStretch >= 0;
+        if (_childBoundsDirty) {
+            rebuildChildBounds();
+        }
     }
     for (; i < count && _children[i]->_localZOrder < 0; ++i) {
-        prefetchChild(i + 2);
-        visitChild(*_children[i], list, changed);
+        bool tested = false;
+        if (!testByBounds || cullChildren(i, i + 1, list, changed, tested) == i) {
+            visitChildAt(i, list, changed, tested);
+        }
     }
     if (_spriteQuad && _globalZOrder == 0 && (spriteQuadCurrent(*_spriteQuad) || refreshStaleSpriteQuad())) {
         list.addSpriteQuad(*_spriteQuad, _worldTransform, Color4B(_visitColor, _visitOpacity));
     } else {
         list.queueNode(this, &_worldTransform);
     }
-    for (; i < count; ++i) {
-        prefetchChild(i + 2);
-        visitChild(*_children[i], list, changed);
+    while (i < count) {
+        bool tested = false;
+        if (testByBounds && (i = cullChildren(i, count, list, changed, tested)) == count) {
+            break;
+        }
+        visitChildAt(i++, list, changed, tested);
     }
+}
+
+inline void Node::markCulled(DrawList& list) {
+    _transformDirty = true;  // rebuilt when it comes back
+    _culledLastFrame = true;
+    if (ChildBounds* bounds = boundsInParent()) {
+        bounds->flags |= kCulled;
+    }
+    list.countCulledNode();
 }
 
 inline void Node::prefetchChild(size_t index) const {
     // The children live apart on the heap: asking for a later one's first
-    // lines early overlaps its memory wait with this child's work.
-    if (index < _children.size()) {
+    // lines early overlaps its memory wait with this child's work. One
+    // culled the frame before most likely is again and is not read.
+    if (index < _children.size() && (_childBoundsDirty || !(_childBounds[index].flags & kCulled))) {
         const char* node = reinterpret_cast<const char*>(_children[index].get());
         __builtin_prefetch(node);
         __builtin_prefetch(node + 64);
     }
 }
 
-inline void Node::visitChild(Node& child, DrawList& list, bool changed) {
+inline size_t Node::cullChildren(size_t from, size_t end, DrawList& list, bool changed, bool& tested) {
+    if (_childBoundsDirty) {
+        return from;
+    }
+    // A child is tested from its entry where its own visit would test it:
+    // its transform changed (all do when this node's did) or it was culled
+    // before, which left it marked changed. A run of children that stay out
+    // of view then costs no read of their nodes, and the loop holds what it
+    // reads in registers.
+    const ChildSpace space = childSpace();
+    const uint8_t needed = changed ? 0 : kCulled;
+    int stillCulled = 0;
+    size_t i = from;
+    for (; i < end; ++i) {
+        ChildBounds& entry = _childBounds[i];
+        const uint8_t flags = entry.flags;
+        if ((flags & (kBoundsStale | kHidden | kOwnVisit)) || (flags & needed) != needed) {
+            break;
+        }
+        const Vec2 centre = space.centre(entry.position);
+        if (!list.designCircleOutsideView(centre.x, centre.y, entry.reachSquared * space.stretch)) {
+            tested = true;
+            break;
+        }
+        if (flags & kCulled) {
+            ++stillCulled;
+        } else {
+            _children[i]->markCulled(list);
+        }
+    }
+    list.countCulledNodes(stillCulled);
+    return i;
+}
+
+inline void Node::visitChildAt(size_t index, DrawList& list, bool changed, bool tested) {
+    // The child shows or may: it is no longer culled, and it gets its own
+    // visit (a visit override always does).
+    if (!_childBoundsDirty && (_childBounds[index].flags & kCulled)) {
+        _childBounds[index].flags &= ~kCulled;
+    }
+    prefetchChild(index + 2);
+    Node& child = *_children[index];
     if (child._spriteQuadCandidate && !child._spriteQuad) {
         static_cast<Sprite&>(child).prepareSpriteQuad();
     }
     if (child._spriteQuad && child._globalZOrder == 0 && child._children.empty()) {
-        child.visitSpriteQuad(list, changed);
+        child.visitSpriteQuad(list, changed, tested);
     } else {
         child.visit(list, _worldTransform, changed);
     }
@@ -698,7 +828,7 @@ const SpriteQuad* Node::refreshStaleSpriteQuad() {
 
 // The steps of Node::visit that concern a childless node drawn at once, with
 // Sprite::draw's single quad in place of the draw hook.
-inline void Node::visitSpriteQuad(DrawList& list, bool parentTransformChanged) {
+inline void Node::visitSpriteQuad(DrawList& list, bool parentTransformChanged, bool tested) {
     if (!_visible) {
         if (parentTransformChanged) {
             _transformDirty = true;
@@ -709,10 +839,9 @@ inline void Node::visitSpriteQuad(DrawList& list, bool parentTransformChanged) {
     const Mat4& parentToWorld = _parent->_worldTransform;
     // A still quad that was culled last frame most likely is again: the
     // bounds test is cheaper than building its vertices to find out.
-    if ((changed) && !_parent->_childrenInView && testAgainstView(list, parentToWorld) == InView::No) {
-        _transformDirty = _transformDirty || changed;
-        _culledLastFrame = true;
-        list.countCulledNode();
+    if (changed && !tested && !_parent->_childrenInView &&
+        testAgainstView(list, parentToWorld) == InView::No) {
+        markCulled(list);
         return;
     }
     if (changed) {

@@ -186,10 +186,14 @@ void Sprite::draw(DrawList& list, const Mat4& nodeToWorld) {
     list.addQuad(_texture.get(), nodeToWorld, _quad.corners, _quad.uvs, color);
 }
 
+bool Sprite::drawsThroughQuad() const {
+    return _visitDrawsQuad || typeid(*this) == typeid(Sprite);
+}
+
 const SpriteQuad* Sprite::prepareSpriteQuad() {
     // A subclass may override draw or visit: it takes the virtual path
     // unless it said otherwise.
-    if (!_visitDrawsQuad && typeid(*this) != typeid(Sprite)) {
+    if (!drawsThroughQuad()) {
         _spriteQuadCandidate = false;
         return nullptr;
     }
