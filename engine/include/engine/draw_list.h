@@ -85,6 +85,12 @@ public:
     // Whether that circle lies wholly inside the frame and the current clip
     // (a NaN anywhere: not inside).
     bool designCircleInsideView(float x, float y, float radiusSquared) const;
+    // What the frame shows under the current clip, in design points (y up):
+    // the view both tests above compare with.
+    struct DesignRect {
+        float minX, minY, maxX, maxY;
+    };
+    const DesignRect& designView() const { return _view; }
     // A node the visit skipped as out of view: counted with the culled quads.
     void countCulledNode() { ++_culled; }
     void countCulledNodes(int count) { _culled += count; }
@@ -204,11 +210,7 @@ private:
         Buffer<uint64_t> textureVersions;
     };
 
-    // What the frame shows under the current clip, in design points (y up),
-    // for designCircleOutsideView; updated by begin, pushClip and popClip.
-    struct DesignRect {
-        float minX, minY, maxX, maxY;
-    };
+    // Updated by begin, pushClip and popClip.
     void updateView();
     DesignRect _view{};
 

@@ -473,9 +473,15 @@ private:
         kHidden = 2,       // invisible
         kOwnVisit = 4,     // may have a visit of its own, which must run
         kCulled = 8,       // culled by bounds and not visited since (its transform is stale)
+        kMoved = 16,       // moved since it was last tested
     };
     std::vector<ChildBounds> _childBounds;
     mutable bool _childBoundsDirty = false;
+    // This visit's view is the one the children were last tested against
+    // (and this node's transform is unchanged): a culled child that has
+    // not moved since is culled again without a test.
+    bool _sameCullView = false;
+    float _cullView[4] = {};
     // Cold: rebuilt only for conversions and 3D nodes.
     mutable Mat4 _localTransform;
     std::string _name;

@@ -67,7 +67,9 @@ void Node::setPosition(const Vec2& position) {
     _transformDirty = _localTransformDirty = true;
     if (Node* parent = _parent) {
         if (!parent->_childBoundsDirty) {
-            parent->_childBounds[_slot].position = position;
+            ChildBounds& bounds = parent->_childBounds[_slot];
+            bounds.position = position;
+            bounds.flags |= kMoved;
         }
         if (!parent->_boundsDirty) {
             parent->markBoundsDirty();  // its children's reach changed, not this node's own
@@ -723,6 +725,11 @@ void Node::visit(DrawList& list, const Mat4& parentToWorld, bool parentTransform
         if (_childBoundsDirty) {
             rebuildChildBounds();
         }
+        const DrawList::DesignRect& view = list.designView();
+        _sameCullView = !changed && view.minX == _cullView[0] && view.minY == _cullView[1] &&
+                        view.maxX == _cullView[2] && view.maxY == _cullView[3];
+        _cullView[0] = view.minX, _cullView[1] = view.minY, _cullView[2] = view.maxX,
+        _cullView[3] = view.maxY;
     }
     for (; i < count && _children[i]->_localZOrder < 0; ++i) {
         bool tested = false;
@@ -783,10 +790,17 @@ inline size_t Node::cullChildren(size_t from, size_t end, DrawList& list, bool c
         if ((flags & (kBoundsStale | kHidden | kOwnVisit)) || (flags & needed) != needed) {
             break;
         }
+        if ((flags & (kCulled | kMoved)) == kCulled && _sameCullView) {
+            ++stillCulled;  // the same test with the same figures as last frame
+            continue;
+        }
         const Vec2 centre = space.centre(entry.position);
         if (!list.designCircleOutsideView(centre.x, centre.y, entry.reachSquared * space.stretch)) {
             tested = true;
             break;
+        }
+        if (flags & kMoved) {
+            entry.flags = flags & ~kMoved;
         }
         if (flags & kCulled) {
             ++stillCulled;
@@ -801,8 +815,8 @@ inline size_t Node::cullChildren(size_t from, size_t end, DrawList& list, bool c
 inline void Node::visitChildAt(size_t index, DrawList& list, bool changed, bool tested) {
     // The child shows or may: it is no longer culled, and it gets its own
     // visit (a visit override always does).
-    if (!_childBoundsDirty && (_childBounds[index].flags & kCulled)) {
-        _childBounds[index].flags &= ~kCulled;
+    if (!_childBoundsDirty && (_childBounds[index].flags & (kCulled | kMoved))) {
+        _childBounds[index].flags &= ~(kCulled | kMoved);
     }
     prefetchChild(index + 2);
     Node& child = *_children[index];
