@@ -325,7 +325,11 @@ private:
     // makes it afresh, an ImageView through its next draw() (null: the
     // node draws through draw() this frame).
     const SpriteQuad* refreshStaleSpriteQuad();
-    // For a flat node not wholly in view: culls, from `from` up to `end`,
+    // Whether the child at `index` is to be tested from its entry (its own
+    // visit would test it, and it has nothing the entry cannot tell).
+    bool mayCullFromEntry(size_t index, bool changed) const;
+    // For a flat node not wholly in view, from a child that may be culled
+    // from its entry: culls, from `from` up to `end`,
     // the children that can be judged out of view from their entries in
     // _childBounds alone. Returns the first child left to visit (or `end`);
     // `tested` is set when that one was found in view that way.

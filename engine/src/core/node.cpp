@@ -733,7 +733,8 @@ void Node::visit(DrawList& list, const Mat4& parentToWorld, bool parentTransform
     }
     for (; i < count && _children[i]->_localZOrder < 0; ++i) {
         bool tested = false;
-        if (!testByBounds || cullChildren(i, i + 1, list, changed, tested) == i) {
+        if (!testByBounds || !mayCullFromEntry(i, changed) ||
+            cullChildren(i, i + 1, list, changed, tested) == i) {
             visitChildAt(i, list, changed, tested);
         }
     }
@@ -744,7 +745,8 @@ void Node::visit(DrawList& list, const Mat4& parentToWorld, bool parentTransform
     }
     while (i < count) {
         bool tested = false;
-        if (testByBounds && (i = cullChildren(i, count, list, changed, tested)) == count) {
+        if (testByBounds && mayCullFromEntry(i, changed) &&
+            (i = cullChildren(i, count, list, changed, tested)) == count) {
             break;
         }
         visitChildAt(i++, list, changed, tested);
@@ -771,25 +773,29 @@ inline void Node::prefetchChild(size_t index) const {
     }
 }
 
-inline size_t Node::cullChildren(size_t from, size_t end, DrawList& list, bool changed, bool& tested) {
+inline bool Node::mayCullFromEntry(size_t index, bool changed) const {
     if (_childBoundsDirty) {
-        return from;
+        return false;
     }
+    const uint8_t flags = _childBounds[index].flags;
+    return !(flags & (kBoundsStale | kHidden | kOwnVisit)) && (changed || (flags & kCulled));
+}
+
+inline size_t Node::cullChildren(size_t from, size_t end, DrawList& list, bool changed, bool& tested) {
     // A child is tested from its entry where its own visit would test it:
     // its transform changed (all do when this node's did) or it was culled
     // before, which left it marked changed. A run of children that stay out
     // of view then costs no read of their nodes, and the loop holds what it
     // reads in registers.
     const ChildSpace space = childSpace();
-    const uint8_t needed = changed ? 0 : kCulled;
     int stillCulled = 0;
     size_t i = from;
     for (; i < end; ++i) {
-        ChildBounds& entry = _childBounds[i];
-        const uint8_t flags = entry.flags;
-        if ((flags & (kBoundsStale | kHidden | kOwnVisit)) || (flags & needed) != needed) {
+        if (i > from && !mayCullFromEntry(i, changed)) {
             break;
         }
+        ChildBounds& entry = _childBounds[i];
+        const uint8_t flags = entry.flags;
         if ((flags & (kCulled | kMoved)) == kCulled && _sameCullView) {
             ++stillCulled;  // the same test with the same figures as last frame
             continue;
