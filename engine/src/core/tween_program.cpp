@@ -146,27 +146,27 @@ void TweenProgram::findSteadyPath() {
         double subtract;
         double duration;
     };
-    Test tests[kSteadyDepth + 1];
+    Test tests[kSteadyLevels + 1];
     tests[0] = {0, forever ? _records[1].duration : root.duration};
     if (forever && tests[0].duration <= kActionTimeEpsilon) {
         return;  // a run of no time ends in every step
     }
-    _steadyRootFloor = forever ? 0 : -HUGE_VAL;
+    const double rootFloor = forever ? 0 : -HUGE_VAL;
     uint32_t i = forever ? 1 : 0;
     size_t depth = 0;
-    const TweenRecord* leaf = nullptr;
+    TweenRecord* leaf = nullptr;
     while (!leaf) {
-        const TweenRecord& r = _records[i];
+        TweenRecord& r = _records[i];
         switch (r.kind) {
             case TweenKind::Sequence:
-                if (r.cursor >= r.end || !r.memberStarted || depth == kSteadyDepth) {
+                if (r.cursor >= r.end || !r.memberStarted || depth == kSteadyLevels) {
                     return;
                 }
                 i = r.cursor;
                 tests[++depth] = {_records[i].offset, _records[i].duration};
                 break;
             case TweenKind::Repeat: {
-                if (r.cursor >= r.part.times || depth == kSteadyDepth) {
+                if (r.cursor >= r.part.times || depth == kSteadyLevels) {
                     return;
                 }
                 const double one = _records[i + 1].duration;
@@ -189,10 +189,6 @@ void TweenProgram::findSteadyPath() {
                 return;  // eases, spawns, instant actions and Other take the full walk
         }
     }
-    _steadyDepth = uint8_t(depth);
-    for (size_t k = 0; k < depth; ++k) {
-        _steadySubtract[k] = tests[k + 1].subtract;
-    }
     // The full walk's tests, at the root's time `elapsed`: every level's
     // time (as the full walk works it out) stays under its duration.
     auto holds = [&](double elapsed) {
@@ -200,7 +196,7 @@ void TweenProgram::findSteadyPath() {
         if (!(local + kActionTimeEpsilon < tests[0].duration)) {
             return false;
         }
-        local = std::max(local, _steadyRootFloor);
+        local = std::max(local, rootFloor);
         for (size_t k = 1; k <= depth; ++k) {
             const double inner = local - tests[k].subtract;
             if (!(inner + kActionTimeEpsilon < tests[k].duration)) {
@@ -227,7 +223,16 @@ void TweenProgram::findSteadyPath() {
             return;
         }
     }
-    _steadyLeaf = const_cast<TweenRecord*>(leaf);
+    // The steady step's time along the path. A repeat forever's clamp at 0
+    // is a level of its own only right above the leaf: a level's clamp
+    // covers it (a time under 0 minus a subtract of 0 or more is under 0).
+    const bool clampLevel = forever && depth == 0;
+    _steadyDepth = uint8_t(depth + (clampLevel ? 1 : 0));
+    _steadySubtract0 = clampLevel ? 0 : tests[1].subtract;
+    for (size_t k = 2; k <= depth; ++k) {
+        _steadySubtractBelow[k - 2] = tests[k].subtract;
+    }
+    _steadyLeaf = leaf;
     _leafInverseDuration = leaf->inverseDuration;
     const Vec2 from(leaf->tween.from.x, leaf->tween.from.y);
     const Vec2 param(leaf->tween.param.x, leaf->tween.param.y);

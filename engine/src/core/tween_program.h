@@ -165,14 +165,14 @@ private:
     // The records sit in the program itself when they are few (the usual
     // case), so that a step reads one block of memory.
     static constexpr size_t kInline = 4;
-    static constexpr size_t kSteadyDepth = 4;
+    static constexpr size_t kSteadyLevels = 4;
     // How the steady step changes the node: a move it works out itself from
     // the copy below, any other simple action through apply.
     enum class SteadyLeaf : uint8_t { Move, Delay, Other };
 
-    // All that a steady step reads lies in the first two cache lines (a
-    // pair the processor fetches together): the leaf's record is not read
-    // for a move.
+    // What a steady step of a move along a path of one level reads is the
+    // program's first cache line; deeper paths and other leaves read the
+    // second as well.
     Node* _target = nullptr;
     double _elapsed = 0;  // the root's time (repeat forever: into the current run)
     // The steady path holds while the root's summed time stays under this
@@ -180,17 +180,18 @@ private:
     // any test of the full walk along the path could end or start a part,
     // brought down until the full walk's own tests pass at it.
     double _steadyLimit = -HUGE_VAL;
-    double _steadyRootFloor = 0;  // repeat forever clamps its time at 0; finite roots do not
     double _leafInverseDuration = 0;
     // A move as the leaf: the node's position is from + change * progress.
     Vec2 _moveFrom;
     Vec2 _moveChange;
-    TweenRecord* _steadyLeaf = nullptr;
-    // Per level of sequence or repeat: the time it subtracts before its
-    // member (the time then clamps at 0).
-    double _steadySubtract[kSteadyDepth] = {};
+    // Per level of sequence or repeat above the leaf: the time it subtracts
+    // before its member, the time then clamps at 0. (A repeat forever's
+    // clamp of its own time is a level that subtracts 0.)
+    double _steadySubtract0 = 0;
     uint8_t _steadyDepth = 0;
     SteadyLeaf _steadyLeafKind = SteadyLeaf::Other;
+    double _steadySubtractBelow[kSteadyLevels - 1] = {};
+    TweenRecord* _steadyLeaf = nullptr;
     bool _done = false;
     uint32_t _run = 0;  // counts starts: a stopped and restarted run is another run
     TweenRecord* _records = _inline;
@@ -216,9 +217,12 @@ void stepFinite(double& elapsed, bool& done, double duration, float dt, AdvanceT
 }
 
 inline double TweenProgram::steadyLeafTime(double elapsed) const {
-    double local = std::max(elapsed, _steadyRootFloor);
-    for (size_t k = 0; k < _steadyDepth; ++k) {
-        local = std::max(local - _steadySubtract[k], 0.0);
+    if (_steadyDepth == 0) {
+        return elapsed;
+    }
+    double local = std::max(elapsed - _steadySubtract0, 0.0);
+    for (size_t k = 1; k < _steadyDepth; ++k) {
+        local = std::max(local - _steadySubtractBelow[k - 1], 0.0);
     }
     return local;
 }
@@ -233,7 +237,7 @@ inline bool TweenProgram::stepSteady(double dt) {
         return true;
     }
     const float t = float(steadyLeafTime(elapsed) * _leafInverseDuration);
-    if (_steadyLeafKind == SteadyLeaf::Move && t != 1.0f) {
+    if (_steadyLeafKind == SteadyLeaf::Move && t < 1.0f) {
         _target->setPosition(_moveFrom + _moveChange * t);
     } else {
         apply(*_steadyLeaf, t);  // a move-to at 1 goes to its end exactly
