@@ -116,12 +116,24 @@ size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) cons
     return target->_actionCount;
 }
 
+namespace {
+
+constexpr size_t kProgramsAhead = 8;
+
+}  // namespace
+
 void ActionManager::update(float dt) {
     _updating = true;
     const double seconds = dt;
     // Actions added while this loop runs start next frame.
     const size_t count = _entries.size();
     for (size_t i = 0; i < count; ++i) {
+        // The programs lie apart from the list: ask for the one a few
+        // entries on now, so that it is in cache when its turn comes (a
+        // prefetch never faults, even for a dead entry's).
+        if (i + kProgramsAhead < count) {
+            __builtin_prefetch(_entries[i + kProgramsAhead].flat);
+        }
         const Entry& entry = _entries[i];
         if (entry.dead) {
             continue;
