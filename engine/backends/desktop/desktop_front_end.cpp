@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "backends/offscreen_renderer.h"
+#include "backends/renderer_choice.h"
 #include "backends/sdl_audio.h"
 #include "backends/sdl_draw_list_renderer.h"
 #include "backends/sdl_locale.h"
@@ -21,20 +22,10 @@
 namespace engine {
 namespace {
 
-// The renderers to try, in order: the one named by SDL_RENDER_DRIVER when
-// it is set, then SDL's OpenGL one (Mesa's llvmpipe where there is no GPU is
-// still many times faster than SDL's software one), GLES2, then software.
-std::vector<std::string> rendererChoices() {
-    std::vector<std::string> choices;
-    if (const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER); asked != nullptr && *asked != '\0') {
-        choices.emplace_back(asked);
-    }
-    for (const char* name : {"opengl", "opengles2", "software"}) {
-        if (choices.empty() || choices.front() != name) {
-            choices.emplace_back(name);
-        }
-    }
-    return choices;
+// The renderer named by SDL_RENDER_DRIVER, or "" when none is.
+std::string askedRenderer() {
+    const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    return asked != nullptr ? asked : "";
 }
 
 // A window made for OpenGL from the start: SDL would otherwise destroy and
@@ -113,15 +104,29 @@ bool DesktopFrontEnd::createView(std::string_view title, float width, float heig
         return true;
     }
     const WindowSize size = initialSize(width, height, frameZoom);
-    const int w = size.width;
-    const int h = size.height;
-    const std::vector<std::string> renderers = rendererChoices();
-    Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE;
-    if (wantsOpenGlWindow(renderers.front())) {
-        flags |= SDL_WINDOW_OPENGL;
-    }
-    if (_options.fullscreen) {
-        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    const std::string name(title);
+    const Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE |
+                         (_options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    auto open = [&](Uint32 extra) {
+        return SDL_CreateWindow(name.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
+                                size.height, flags | extra);
+    };
+    const std::string asked = askedRenderer();
+    std::vector<std::string> renderers = rendererChoices(asked, true);
+    if (asked.empty() && std::string_view(SDL_GetCurrentVideoDriver()) == "x11") {
+        // A plain window, not shown yet, asks the display whether OpenGL could
+        // reach a GPU; it is kept for the software renderer, and dropped unseen
+        // for an OpenGL one.
+        _window = open(SDL_WINDOW_HIDDEN);
+        if (_window != nullptr && !displayReachesGpu(_window)) {
+            renderers = rendererChoices(asked, false);
+            // Straight into the window's image: SDL would otherwise put the
+            // frame through an OpenGL texture, loading OpenGL after all.
+            SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+        } else if (_window != nullptr) {
+            SDL_DestroyWindow(_window);
+            _window = nullptr;
+        }
     }
     // The context the game asks for: 8 bits per colour channel and alpha, a
     // 24-bit depth and an 8-bit stencil buffer.
@@ -131,13 +136,15 @@ bool DesktopFrontEnd::createView(std::string_view title, float width, float heig
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-    const std::string name(title);
-    _window = SDL_CreateWindow(name.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
-    if (_window == nullptr && (flags & SDL_WINDOW_OPENGL) != 0) {
-        // No OpenGL on this video driver: a plain window for the software renderer.
-        logf("no OpenGL window here (%s); opening a plain one", SDL_GetError());
-        _window = SDL_CreateWindow(name.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                                   flags & ~Uint32(SDL_WINDOW_OPENGL));
+    if (_window == nullptr && wantsOpenGlWindow(renderers.front())) {
+        _window = open(SDL_WINDOW_OPENGL);
+        if (_window == nullptr) {
+            // No OpenGL on this video driver: a plain window for the software renderer.
+            logf("no OpenGL window here (%s); opening a plain one", SDL_GetError());
+        }
+    }
+    if (_window == nullptr) {
+        _window = open(0);
     }
     if (_window == nullptr) {
         logf("the window cannot be opened: %s", SDL_GetError());
@@ -151,11 +158,12 @@ bool DesktopFrontEnd::createView(std::string_view title, float width, float heig
         _window = nullptr;
         return false;
     }
+    SDL_ShowWindow(_window);  // it may have been made hidden, to ask the display
     _drawer = std::make_unique<SdlDrawListRenderer>(_renderer);
     _aspect = width / height;
     updateSizes();
-    logf("window %d x %d (game %d x %d pixels), %s renderer", w, h, _viewWidth, _viewHeight,
-         rendererName().c_str());
+    logf("window %d x %d (game %d x %d pixels), %s renderer", size.width, size.height, _viewWidth,
+         _viewHeight, rendererName().c_str());
     return true;
 }
 

@@ -116,31 +116,47 @@ size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) cons
     return target->_actionCount;
 }
 
+namespace {
+
+constexpr size_t kProgramsAhead = 8;
+
+}  // namespace
+
 void ActionManager::update(float dt) {
     _updating = true;
+    const double seconds = dt;
     // Actions added while this loop runs start next frame.
     const size_t count = _entries.size();
     for (size_t i = 0; i < count; ++i) {
-        if (_entries[i].dead) {
+        // The programs lie apart from the list: ask for the one a few
+        // entries on now, so that it is in cache when its turn comes (a
+        // prefetch never faults, even for a dead entry's).
+        if (i + kProgramsAhead < count) {
+            __builtin_prefetch(_entries[i + kProgramsAhead].flat);
+        }
+        const Entry& entry = _entries[i];
+        if (entry.dead) {
             continue;
         }
-        Node* target = _entries[i].target;
+        const Node* target = entry.target;
         if (!target->_running || target->_paused) {
             continue;
         }
-        // The raw pointer stays valid: a stopped action waits in the
+        // The raw pointers stay valid: a stopped action waits in the
         // graveyard until this loop is over.
-        Action* action = _entries[i].action.get();
-        TweenProgram* flat = _entries[i].flat;
         bool done;
-        if (flat) {
-            flat->step(dt);
+        if (TweenProgram* flat = entry.flat) {
+            if (flat->stepSteady(seconds)) {
+                continue;  // nothing ended
+            }
+            flat->stepFully(dt);
             done = flat->done();
         } else {
+            Action* action = entry.action.get();
             action->step(dt);
             done = action->isDone();
         }
-        if (!_entries[i].dead && done) {
+        if (done && !_entries[i].dead) {
             markDead(_entries[i]);
         }
     }

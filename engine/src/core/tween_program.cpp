@@ -109,12 +109,12 @@ void TweenProgram::start(Node* target) {
     ++_run;
     _elapsed = 0;
     _done = false;
-    _steady = false;
+    leaveSteadyPath();
     startAt(0);
 }
 
 void TweenProgram::stop() {
-    _steady = false;
+    leaveSteadyPath();
     if (_target) {
         stopAt(0);
     }
@@ -122,7 +122,7 @@ void TweenProgram::stop() {
 }
 
 void TweenProgram::stepFully(float dt) {
-    _steady = false;
+    leaveSteadyPath();
     const uint32_t run = _run;
     TweenRecord& root = _records[0];
     if (root.kind == TweenKind::RepeatForever) {
@@ -139,30 +139,38 @@ void TweenProgram::stepFully(float dt) {
 void TweenProgram::findSteadyPath() {
     TweenRecord& root = _records[0];
     const bool forever = root.kind == TweenKind::RepeatForever;
-    // The root's own test, as stepFinite and stepForever make it.
-    _steadyRootLimit = forever ? _records[1].duration : root.duration;
-    _steadyClampsRoot = forever;
-    if (forever && _steadyRootLimit <= kActionTimeEpsilon) {
+    // Per test of the full walk along the path: the time it takes (the
+    // root's, for the root; the level's member's, below) and the duration
+    // that time must stay under.
+    struct Test {
+        double subtract;
+        double duration;
+    };
+    Test tests[kSteadyLevels + 1];
+    tests[0] = {0, forever ? _records[1].duration : root.duration};
+    if (forever && tests[0].duration <= kActionTimeEpsilon) {
         return;  // a run of no time ends in every step
     }
+    const double rootFloor = forever ? 0 : -HUGE_VAL;
     uint32_t i = forever ? 1 : 0;
     size_t depth = 0;
-    for (;;) {
-        const TweenRecord& r = _records[i];
+    TweenRecord* leaf = nullptr;
+    while (!leaf) {
+        TweenRecord& r = _records[i];
         switch (r.kind) {
             case TweenKind::Sequence:
-                if (r.cursor >= r.end || !r.memberStarted || depth == kSteadyDepth) {
+                if (r.cursor >= r.end || !r.memberStarted || depth == kSteadyLevels) {
                     return;
                 }
                 i = r.cursor;
-                _steadyLevels[depth++] = {_records[i].offset, _records[i].duration};
+                tests[++depth] = {_records[i].offset, _records[i].duration};
                 break;
             case TweenKind::Repeat: {
-                if (r.cursor >= r.part.times || depth == kSteadyDepth) {
+                if (r.cursor >= r.part.times || depth == kSteadyLevels) {
                     return;
                 }
                 const double one = _records[i + 1].duration;
-                _steadyLevels[depth++] = {one * r.cursor, one};
+                tests[++depth] = {one * r.cursor, one};
                 ++i;
                 break;
             }
@@ -175,14 +183,78 @@ void TweenProgram::findSteadyPath() {
             case TweenKind::FadeTo:
             case TweenKind::TintTo:
             case TweenKind::Delay:
-                _steadyLeaf = &_records[i];
-                _steadyDepth = uint8_t(depth);
-                _steady = true;
-                return;
+                leaf = &r;
+                break;
             default:
                 return;  // eases, spawns, instant actions and Other take the full walk
         }
     }
+    // The full walk's tests, at the root's time `elapsed`: every level's
+    // time (as the full walk works it out) stays under its duration.
+    auto holds = [&](double elapsed) {
+        double local = elapsed;
+        if (!(local + kActionTimeEpsilon < tests[0].duration)) {
+            return false;
+        }
+        local = std::max(local, rootFloor);
+        for (size_t k = 1; k <= depth; ++k) {
+            const double inner = local - tests[k].subtract;
+            if (!(inner + kActionTimeEpsilon < tests[k].duration)) {
+                return false;
+            }
+            local = std::max(inner, 0.0);
+        }
+        return true;
+    };
+    // Each time only grows with the root's, so the tests hold at every time
+    // under the first at which one fails. Found to within rounding, then
+    // brought down until they hold: a time under the limit never needs the
+    // full walk.
+    double limit = HUGE_VAL;
+    double summed = 0;
+    for (size_t k = 0; k <= depth; ++k) {
+        summed += tests[k].subtract;
+        limit = std::min(limit, summed + tests[k].duration - kActionTimeEpsilon);
+    }
+    double margin = 1e-12 * (1 + std::abs(limit));
+    while (!holds(limit - margin)) {
+        margin *= 16;
+        if (margin > 1e-3) {
+            return;
+        }
+    }
+    // The steady step's time along the path. A repeat forever's clamp at 0
+    // is a level of its own only right above the leaf: a level's clamp
+    // covers it (a time under 0 minus a subtract of 0 or more is under 0).
+    const bool clampLevel = forever && depth == 0;
+    _steadyDepth = uint8_t(depth + (clampLevel ? 1 : 0));
+    _steadySubtract0 = clampLevel ? 0 : tests[1].subtract;
+    for (size_t k = 2; k <= depth; ++k) {
+        _steadySubtractBelow[k - 2] = tests[k].subtract;
+    }
+    _steadyLeaf = leaf;
+    _leafInverseDuration = leaf->inverseDuration;
+    const Vec2 from(leaf->tween.from.x, leaf->tween.from.y);
+    const Vec2 param(leaf->tween.param.x, leaf->tween.param.y);
+    switch (leaf->kind) {
+        case TweenKind::MoveTo:
+            _steadyLeafKind = SteadyLeaf::Move;
+            _moveFrom = from;
+            _moveChange = param - from;
+            break;
+        case TweenKind::MoveBy:
+            _steadyLeafKind = SteadyLeaf::Move;
+            _moveFrom = from;
+            _moveChange = param;
+            break;
+        case TweenKind::Delay:
+            _steadyLeafKind = SteadyLeaf::Delay;
+            break;
+        default:
+            _steadyLeafKind = SteadyLeaf::Other;
+            break;
+    }
+    _steadyLimit = limit - margin;
 }
 
 void TweenProgram::startAt(uint32_t i) {

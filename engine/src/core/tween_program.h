@@ -111,13 +111,19 @@ public:
     void start(Node* target);
     // The root's step by one frame (the action step's only call per action).
     void step(float dt) {
-        if (!stepSteady(dt)) {
+        if (!stepSteady(double(dt))) {
             stepFully(dt);
         }
     }
+    // The steady step: most steps stay inside the simple action that runs
+    // (nothing ends or starts). Then the way down to it is known, and the
+    // step does the same arithmetic as the full walk without walking. False
+    // (nothing done) when the step must take the full walk.
+    bool stepSteady(double dt);
+    void stepFully(float dt);
     // Puts a finite root at `elapsed` seconds after its start.
     void advanceTo(double elapsed) {
-        _steady = false;
+        leaveSteadyPath();
         advance(0, elapsed, _run);
     }
     void stop();
@@ -128,16 +134,12 @@ private:
     void startAt(uint32_t i);
     void advance(uint32_t i, double elapsed, uint32_t run);
     void apply(TweenRecord& r, float progress);
-    void stepFully(float dt);
     void stopAt(uint32_t i);
     void stepForever(float dt, uint32_t run);
-    // The steady step: most steps stay inside the simple action that runs
-    // (nothing ends or starts). Then the way down to it is known, and the
-    // step does the same arithmetic as the full walk without walking: per
-    // level, the time the level subtracts and the duration its member must
-    // stay under. False when the step must take the full walk.
-    bool stepSteady(float dt);
     void findSteadyPath();
+    // The time the leaf of the steady path is at when the root is at `elapsed`.
+    double steadyLeafTime(double elapsed) const;
+    void leaveSteadyPath() { _steadyLimit = -HUGE_VAL; }
 
     static float lerp(float a, float b, float t) { return a + (b - a) * t; }
     static uint8_t lerpByte(float a, float b, float t) {
@@ -163,23 +165,35 @@ private:
     // The records sit in the program itself when they are few (the usual
     // case), so that a step reads one block of memory.
     static constexpr size_t kInline = 4;
-    struct SteadyLevel {
-        double subtract;
-        double duration;
-    };
-    static constexpr size_t kSteadyDepth = 4;
-    // What a steady step reads comes first: one cache line for a path of
-    // one level.
+    static constexpr size_t kSteadyLevels = 4;
+    // How the steady step changes the node: a move it works out itself from
+    // the copy below, any other simple action through apply.
+    enum class SteadyLeaf : uint8_t { Move, Delay, Other };
+
+    // What a steady step of a move along a path of one level reads is the
+    // program's first cache line; deeper paths and other leaves read the
+    // second as well.
     Node* _target = nullptr;
-    TweenRecord* _steadyLeaf = nullptr;
     double _elapsed = 0;  // the root's time (repeat forever: into the current run)
-    double _steadyRootLimit = 0;
-    bool _steady = false;            // the path below holds until the next full walk
-    bool _steadyClampsRoot = false;  // repeat forever: its time goes on clamped at 0
+    // The steady path holds while the root's summed time stays under this
+    // (minus infinity: take the full walk). It is the first time at which
+    // any test of the full walk along the path could end or start a part,
+    // brought down until the full walk's own tests pass at it.
+    double _steadyLimit = -HUGE_VAL;
+    double _leafInverseDuration = 0;
+    // A move as the leaf: the node's position is from + change * progress.
+    Vec2 _moveFrom;
+    Vec2 _moveChange;
+    // Per level of sequence or repeat above the leaf: the time it subtracts
+    // before its member, the time then clamps at 0. (A repeat forever's
+    // clamp of its own time is a level that subtracts 0.)
+    double _steadySubtract0 = 0;
     uint8_t _steadyDepth = 0;
+    SteadyLeaf _steadyLeafKind = SteadyLeaf::Other;
+    double _steadySubtractBelow[kSteadyLevels - 1] = {};
+    TweenRecord* _steadyLeaf = nullptr;
     bool _done = false;
     uint32_t _run = 0;  // counts starts: a stopped and restarted run is another run
-    SteadyLevel _steadyLevels[kSteadyDepth];
     TweenRecord* _records = _inline;
     uint32_t _size = 0;
     alignas(64) TweenRecord _inline[kInline];  // one cache line each
@@ -202,26 +216,31 @@ void stepFinite(double& elapsed, bool& done, double duration, float dt, AdvanceT
     }
 }
 
-inline bool TweenProgram::stepSteady(float dt) {
-    if (!_steady) {
-        return false;
+inline double TweenProgram::steadyLeafTime(double elapsed) const {
+    if (_steadyDepth == 0) {
+        return elapsed;
     }
-    const double elapsed = _elapsed + double(dt);
-    if (elapsed + kActionTimeEpsilon >= _steadyRootLimit) {
-        return false;
+    double local = std::max(elapsed - _steadySubtract0, 0.0);
+    for (size_t k = 1; k < _steadyDepth; ++k) {
+        local = std::max(local - _steadySubtractBelow[k - 1], 0.0);
     }
-    double local = _steadyClampsRoot ? std::max(elapsed, 0.0) : elapsed;
-    for (size_t k = 0; k < _steadyDepth; ++k) {
-        const double inner = local - _steadyLevels[k].subtract;
-        if (!(inner + kActionTimeEpsilon < _steadyLevels[k].duration)) {
-            return false;
-        }
-        local = std::max(inner, 0.0);
+    return local;
+}
+
+inline bool TweenProgram::stepSteady(double dt) {
+    const double elapsed = _elapsed + dt;
+    if (!(elapsed < _steadyLimit)) {
+        return false;
     }
     _elapsed = elapsed;
-    TweenRecord& leaf = *_steadyLeaf;
-    if (leaf.kind != TweenKind::Delay) {
-        apply(leaf, leaf.duration > 0 ? float(local * leaf.inverseDuration) : 1.0f);
+    if (_steadyLeafKind == SteadyLeaf::Delay) {
+        return true;
+    }
+    const float t = float(steadyLeafTime(elapsed) * _leafInverseDuration);
+    if (_steadyLeafKind == SteadyLeaf::Move && t < 1.0f) {
+        _target->setPosition(_moveFrom + _moveChange * t);
+    } else {
+        apply(*_steadyLeaf, t);  // a move-to at 1 goes to its end exactly
     }
     return true;
 }

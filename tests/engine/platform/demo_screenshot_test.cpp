@@ -52,6 +52,47 @@ int distance(engine::Color3B a, engine::Color3B b) {
     return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
 }
 
+struct BlockDifference {
+    int blocks = 0;
+    int differing = 0;
+};
+
+// The same draw list through two rasterisers (SDL's OpenGL renderer samples
+// scaled text and images its own way): 4 x 4 blocks compared by their mean
+// colour, leaving out what moves (the window runs on real time).
+BlockDifference compareStillBlocks(SDL_Surface* a, SDL_Surface* b) {
+    auto moving = [&](int x, int y) {
+        const engine::Vec2 design(x * 720.0f / a->w, 1280 - y * 720.0f / a->w);
+        return std::any_of(std::begin(kDemoMovingAreas), std::end(kDemoMovingAreas),
+                           [&](const engine::Rect& r) { return r.containsPoint(design); });
+    };
+    constexpr int kBlock = 4;
+    BlockDifference result;
+    for (int by = 0; by + kBlock <= a->h; by += kBlock) {
+        for (int bx = 0; bx + kBlock <= a->w; bx += kBlock) {
+            if (moving(bx, by) || moving(bx + kBlock - 1, by + kBlock - 1)) {
+                continue;
+            }
+            int sum[2][3] = {};
+            for (int y = by; y < by + kBlock; ++y) {
+                for (int x = bx; x < bx + kBlock; ++x) {
+                    const engine::Color3B pa = pixelAt(a, x, y);
+                    const engine::Color3B pb = pixelAt(b, x, y);
+                    sum[0][0] += pa.r, sum[0][1] += pa.g, sum[0][2] += pa.b;
+                    sum[1][0] += pb.r, sum[1][1] += pb.g, sum[1][2] += pb.b;
+                }
+            }
+            int d = 0;
+            for (int c = 0; c < 3; ++c) {
+                d = std::max(d, std::abs(sum[0][c] - sum[1][c]) / (kBlock * kBlock));
+            }
+            ++result.blocks;
+            result.differing += d > 24 ? 1 : 0;
+        }
+    }
+    return result;
+}
+
 class DemoScreenshotTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -174,62 +215,43 @@ TEST_F(DemoScreenshotTest, WithoutItsFilesOrADisplayItStopsAtOnceSayingWhy) {
     }
 }
 
-TEST_F(DemoScreenshotTest, DesktopWindowUnderXvfbShowsTheSamePicture) {
+// Xvfb offers OpenGL no GPU: left to itself the window draws with the
+// software renderer; asked, with OpenGL (Mesa's software rasteriser).
+TEST_F(DemoScreenshotTest, DesktopWindowUnderXvfbShowsTheSamePictureWithEitherRenderer) {
     if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) {
         GTEST_SKIP() << "xvfb-run is not installed";
     }
     const fs::path headless = dir_ / "headless.png";
-    const fs::path desktop = dir_ / "desktop.png";
     ASSERT_EQ(runProgram("", "--headless --screenshot '" + headless.string() + "' --after 1 --demo"), 0);
-    // Mesa's OpenGL driver keeps allocations to the end of the process; leak
-    // checking is for our code, which the headless run covers.
-    // Two tries: parallel tests starting X servers at once may race for a display number.
-    // The zoom is the headless one: the window would otherwise suit the 1400-high screen.
-    int rc = -1;
-    for (int attempt = 0; attempt < 2 && rc != 0; ++attempt) {
-        rc = runProgram("ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 800x1400x24'",
-                        "--scale 0.5 --screenshot '" + desktop.string() + "' --after 1 --demo");
-    }
-    ASSERT_EQ(rc, 0) << "the desktop program failed under Xvfb; see its log";
     SurfacePtr a = loadRgba(headless);
-    SurfacePtr b = loadRgba(desktop);
-    ASSERT_TRUE(a && b);
-    ASSERT_EQ(a->w, b->w);
-    ASSERT_EQ(a->h, b->h);
-    // The desktop runs on real time, so only what stands still must match.
-    auto moving = [&](int x, int y) {
-        const engine::Vec2 design(x * 720.0f / a->w, 1280 - y * 720.0f / a->w);
-        return std::any_of(std::begin(kDemoMovingAreas), std::end(kDemoMovingAreas),
-                           [&](const engine::Rect& r) { return r.containsPoint(design); });
-    };
-    // The same draw list through two rasterisers (SDL's OpenGL renderer
-    // samples scaled text and images its own way): compare 4 x 4 blocks.
-    constexpr int kBlock = 4;
-    int blocks = 0;
-    int differing = 0;
-    for (int by = 0; by + kBlock <= a->h; by += kBlock) {
-        for (int bx = 0; bx + kBlock <= a->w; bx += kBlock) {
-            if (moving(bx, by) || moving(bx + kBlock - 1, by + kBlock - 1)) {
-                continue;
-            }
-            int sum[2][3] = {};
-            for (int y = by; y < by + kBlock; ++y) {
-                for (int x = bx; x < bx + kBlock; ++x) {
-                    const engine::Color3B pa = pixelAt(a.get(), x, y);
-                    const engine::Color3B pb = pixelAt(b.get(), x, y);
-                    sum[0][0] += pa.r, sum[0][1] += pa.g, sum[0][2] += pa.b;
-                    sum[1][0] += pb.r, sum[1][1] += pb.g, sum[1][2] += pb.b;
-                }
-            }
-            int d = 0;
-            for (int c = 0; c < 3; ++c) {
-                d = std::max(d, std::abs(sum[0][c] - sum[1][c]) / (kBlock * kBlock));
-            }
-            ++blocks;
-            differing += d > 24 ? 1 : 0;
+    ASSERT_TRUE(a);
+    const struct {
+        const char* environment;
+        const char* renderer;
+    } cases[] = {{"", "software"}, {"SDL_RENDER_DRIVER=opengl", "opengl"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.renderer);
+        const fs::path desktop = dir_ / (std::string(c.renderer) + ".png");
+        // Mesa's OpenGL driver keeps allocations to the end of the process; leak
+        // checking is for our code, which the headless run covers.
+        // Two tries: parallel tests starting X servers at once may race for a display number.
+        // The zoom is the headless one: the window would otherwise suit the 1400-high screen.
+        int rc = -1;
+        for (int attempt = 0; attempt < 2 && rc != 0; ++attempt) {
+            rc = runProgram(std::string("ASAN_OPTIONS=detect_leaks=0 ") + c.environment +
+                                " xvfb-run -a -s '-screen 0 800x1400x24'",
+                            "--scale 0.5 --screenshot '" + desktop.string() + "' --after 1 --demo");
         }
+        ASSERT_EQ(rc, 0) << "the desktop program failed under Xvfb; see its log";
+        std::ifstream logFile(dir_ / "log.txt");
+        const std::string log(std::istreambuf_iterator<char>(logFile), {});
+        EXPECT_NE(log.find(std::string(", ") + c.renderer + " renderer"), std::string::npos) << log;
+        SurfacePtr b = loadRgba(desktop);
+        ASSERT_TRUE(b);
+        ASSERT_EQ(a->w, b->w);
+        ASSERT_EQ(a->h, b->h);
+        const BlockDifference d = compareStillBlocks(a.get(), b.get());
+        EXPECT_LT(d.differing, d.blocks / 100) << d.differing << " of " << d.blocks << " blocks differ";
     }
-    EXPECT_LT(differing, blocks / 100) << differing << " of " << blocks << " blocks differ";
 }
-
 }  // namespace

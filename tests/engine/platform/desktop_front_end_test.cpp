@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "backends/desktop_front_end.h"
+#include "backends/renderer_choice.h"
 #include "backends/window_size.h"
 #include "engine/detached.h"
 #include "engine/events.h"
@@ -83,6 +84,26 @@ TEST(WindowZoom, TheLargestZoomWhoseWindowFitsTheUsableArea) {
     for (const auto& c : cases) {
         EXPECT_FLOAT_EQ(chooseWindowZoom(720, 1280, c.usable), c.zoom)
             << c.usable.width << "x" << c.usable.height;
+    }
+}
+
+TEST(RendererChoice, OpenGlFirstOnlyWhereItReachesAGpuAndTheAskedOneBeforeAll) {
+    using Choices = std::vector<std::string>;
+    const struct {
+        const char* asked;
+        bool gpu;
+        Choices choices;
+    } cases[] = {
+        {"", true, {"opengl", "opengles2", "software"}},
+        {"", false, {"software", "opengl", "opengles2"}},
+        {"opengl", false, {"opengl", "software", "opengles2"}},
+        {"software", true, {"software", "opengl", "opengles2"}},
+        {"direct3d",
+         true,
+         {"direct3d", "opengl", "opengles2", "software"}},  // not here: tried, then the rest
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(rendererChoices(c.asked, c.gpu), c.choices) << '"' << c.asked << "\" " << c.gpu;
     }
 }
 
