@@ -23,6 +23,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -169,10 +170,7 @@ public:
 
     // Room for `count` children, so that adding up to that many later (in a
     // frame that must not allocate) allocates nothing.
-    void reserveChildren(size_t count) {
-        _children.reserve(count);
-        _childBounds.reserve(count);
-    }
+    void reserveChildren(size_t count);
 
     // The first direct child with that name / tag, or null.
     Node* getChildByName(const std::string& name) const;
@@ -367,8 +365,33 @@ private:
     void markBoundsDirty();
     // This node's entry in its parent's _childBounds, or null (no parent, or
     // the parent's entries are to be rebuilt).
-    struct ChildBounds;
+    // Per child, in the order of _children: what the visit needs to cull it
+    // without reading the child's node (which lives apart on the heap).
+    // Kept in place by the child's setters; rebuilt whole after children
+    // are reordered or removed (_childBoundsDirty).
+    struct ChildBounds {
+        Vec2 position;  // the child's
+        // The child's radius (its subtree's, or its own for a leaf),
+        // squared, in this node's space; valid unless kBoundsStale.
+        float reachSquared = 0;
+        uint8_t flags = 0;
+    };
+    enum : uint8_t {
+        kBoundsStale = 1,  // reach unknown: the child tests itself
+        kHidden = 2,       // invisible
+        kOwnVisit = 4,     // may have a visit of its own, which must run
+        kCulled = 8,       // culled by bounds and not visited since (its transform is stale)
+        kMoved = 16,       // moved since it was last tested
+    };
+    // Made with the first child, apart from the node, so that a node's own
+    // lines grow by one pointer only.
+    struct ChildIndex {
+        std::vector<ChildBounds> entries;
+        // The view the children were last tested against.
+        float view[4] = {};
+    };
     ChildBounds* boundsInParent() const;
+    std::vector<ChildBounds>& childBounds() const { return _childIndex->entries; }
     // An entry for this node in its parent's _childBounds, reach unknown.
     ChildBounds staleEntry() const;
     // Refills _childBounds from the children, in drawing order.
@@ -436,6 +459,12 @@ private:
     // Displayed opacity and colour worked out by this frame's visit.
     uint8_t _visitOpacity = 255;
     Color3B _visitColor;
+    // _childIndex's entries are to be rebuilt before they are read.
+    mutable bool _childBoundsDirty = false;
+    // This visit's view is the one the children were last tested against
+    // (and this node's transform is unchanged): a culled child that has not
+    // moved since is culled again without a test.
+    bool _sameCullView = false;
     // The squared largest stretch of the world transform, for the children's
     // early cull (negative: not flat); set by each visit before the children.
     float _childStretch = -1;
@@ -461,31 +490,7 @@ private:
     float _scaleX = 1, _scaleY = 1, _scaleZ = 1;
     Vec3 _rotation3D;
     float _positionZ = 0;
-    // Per child, in the order of _children: what the visit needs to cull it
-    // without reading the child's node (which lives apart on the heap).
-    // Kept in place by the child's setters; rebuilt whole after children
-    // are reordered or removed (_childBoundsDirty).
-    struct ChildBounds {
-        Vec2 position;  // the child's
-        // The child's radius (its subtree's, or its own for a leaf),
-        // squared, in this node's space; valid unless kBoundsStale.
-        float reachSquared = 0;
-        uint8_t flags = 0;
-    };
-    enum : uint8_t {
-        kBoundsStale = 1,  // reach unknown: the child tests itself
-        kHidden = 2,       // invisible
-        kOwnVisit = 4,     // may have a visit of its own, which must run
-        kCulled = 8,       // culled by bounds and not visited since (its transform is stale)
-        kMoved = 16,       // moved since it was last tested
-    };
-    std::vector<ChildBounds> _childBounds;
-    mutable bool _childBoundsDirty = false;
-    // This visit's view is the one the children were last tested against
-    // (and this node's transform is unchanged): a culled child that has
-    // not moved since is culled again without a test.
-    bool _sameCullView = false;
-    float _cullView[4] = {};
+    std::unique_ptr<ChildIndex> _childIndex;
     // Cold: rebuilt only for conversions and 3D nodes.
     mutable Mat4 _localTransform;
     std::string _name;

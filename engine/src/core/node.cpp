@@ -67,7 +67,7 @@ void Node::setPosition(const Vec2& position) {
     _transformDirty = _localTransformDirty = true;
     if (Node* parent = _parent) {
         if (!parent->_childBoundsDirty) {
-            ChildBounds& bounds = parent->_childBounds[_slot];
+            ChildBounds& bounds = parent->childBounds()[_slot];
             bounds.position = position;
             bounds.flags |= kMoved;
         }
@@ -150,6 +150,9 @@ void Node::setLocalZOrder(int z) {
 }
 
 void Node::setVisible(bool visible) {
+    if (visible == _visible) {
+        return;  // a layer may set every cell's visibility every frame
+    }
     _visible = visible;
     if (ChildBounds* bounds = boundsInParent()) {
         bounds->flags = visible ? bounds->flags & ~kHidden : bounds->flags | kHidden;
@@ -179,6 +182,14 @@ Color3B Node::getDisplayedColor() const {
 }
 
 // ---- Children -----------------------------------------------------------------------------
+
+void Node::reserveChildren(size_t count) {
+    _children.reserve(count);
+    if (!_childIndex) {
+        _childIndex = std::make_unique<ChildIndex>();
+    }
+    childBounds().reserve(count);
+}
 
 void Node::addChildWith(RefPtr<Node> child, int localZOrder, int tag, const std::string* name) {
     if (!child) {
@@ -216,14 +227,17 @@ void Node::insertChild(RefPtr<Node> child, int localZOrder) {
         _childrenOrderDirty = true;
     }
     _children.push_back(std::move(child));
+    if (!_childIndex) {
+        _childIndex = std::make_unique<ChildIndex>();
+    }
     if (!_childBoundsDirty) {
         // Room for as many entries as children, so that a frame that adds no
         // child never allocates for the entries either.
-        if (_childBounds.capacity() < _children.capacity()) {
-            _childBounds.reserve(_children.capacity());
+        if (childBounds().capacity() < _children.capacity()) {
+            childBounds().reserve(_children.capacity());
         }
-        raw->_slot = uint32_t(_childBounds.size());
-        _childBounds.push_back(raw->staleEntry());
+        raw->_slot = uint32_t(childBounds().size());
+        childBounds().push_back(raw->staleEntry());
     }
     if (_running) {
         raw->onEnter();
@@ -321,7 +335,7 @@ void Node::detachChild(size_t index, bool cleanup) {
     for (size_t i = 0; i < _children.size(); ++i) {
         if (_children[i] == child) {
             if (i + 1 == _children.size() && !_childBoundsDirty) {
-                _childBounds.pop_back();
+                childBounds().pop_back();
             } else {
                 _childBoundsDirty = true;
             }
@@ -547,15 +561,15 @@ void Node::markBoundsDirty() {
 
 inline Node::ChildBounds* Node::boundsInParent() const {
     Node* parent = _parent;
-    return parent && !parent->_childBoundsDirty ? &parent->_childBounds[_slot] : nullptr;
+    return parent && !parent->_childBoundsDirty ? &parent->childBounds()[_slot] : nullptr;
 }
 
 void Node::rebuildChildBounds() {
-    _childBounds.resize(_children.size());
+    childBounds().resize(_children.size());
     for (size_t i = 0; i < _children.size(); ++i) {
         Node& c = *_children[i];
         c._slot = uint32_t(i);
-        _childBounds[i] = c.staleEntry();
+        childBounds()[i] = c.staleEntry();
     }
     _childBoundsDirty = false;
 }
@@ -726,10 +740,10 @@ void Node::visit(DrawList& list, const Mat4& parentToWorld, bool parentTransform
             rebuildChildBounds();
         }
         const DrawList::DesignRect& view = list.designView();
-        _sameCullView = !changed && view.minX == _cullView[0] && view.minY == _cullView[1] &&
-                        view.maxX == _cullView[2] && view.maxY == _cullView[3];
-        _cullView[0] = view.minX, _cullView[1] = view.minY, _cullView[2] = view.maxX,
-        _cullView[3] = view.maxY;
+        float* last = _childIndex->view;
+        _sameCullView = !changed && view.minX == last[0] && view.minY == last[1] && view.maxX == last[2] &&
+                        view.maxY == last[3];
+        last[0] = view.minX, last[1] = view.minY, last[2] = view.maxX, last[3] = view.maxY;
     }
     for (; i < count && _children[i]->_localZOrder < 0; ++i) {
         bool tested = false;
@@ -766,7 +780,7 @@ inline void Node::prefetchChild(size_t index) const {
     // The children live apart on the heap: asking for a later one's first
     // lines early overlaps its memory wait with this child's work. One
     // culled the frame before most likely is again and is not read.
-    if (index < _children.size() && (_childBoundsDirty || !(_childBounds[index].flags & kCulled))) {
+    if (index < _children.size() && (_childBoundsDirty || !(childBounds()[index].flags & kCulled))) {
         const char* node = reinterpret_cast<const char*>(_children[index].get());
         __builtin_prefetch(node);
         __builtin_prefetch(node + 64);
@@ -777,7 +791,7 @@ inline bool Node::mayCullFromEntry(size_t index, bool changed) const {
     if (_childBoundsDirty) {
         return false;
     }
-    const uint8_t flags = _childBounds[index].flags;
+    const uint8_t flags = childBounds()[index].flags;
     return !(flags & (kBoundsStale | kHidden | kOwnVisit)) && (changed || (flags & kCulled));
 }
 
@@ -794,7 +808,7 @@ inline size_t Node::cullChildren(size_t from, size_t end, DrawList& list, bool c
         if (i > from && !mayCullFromEntry(i, changed)) {
             break;
         }
-        ChildBounds& entry = _childBounds[i];
+        ChildBounds& entry = childBounds()[i];
         const uint8_t flags = entry.flags;
         if ((flags & (kCulled | kMoved)) == kCulled && _sameCullView) {
             ++stillCulled;  // the same test with the same figures as last frame
@@ -821,8 +835,8 @@ inline size_t Node::cullChildren(size_t from, size_t end, DrawList& list, bool c
 inline void Node::visitChildAt(size_t index, DrawList& list, bool changed, bool tested) {
     // The child shows or may: it is no longer culled, and it gets its own
     // visit (a visit override always does).
-    if (!_childBoundsDirty && (_childBounds[index].flags & (kCulled | kMoved))) {
-        _childBounds[index].flags &= ~(kCulled | kMoved);
+    if (!_childBoundsDirty && (childBounds()[index].flags & (kCulled | kMoved))) {
+        childBounds()[index].flags &= ~(kCulled | kMoved);
     }
     prefetchChild(index + 2);
     Node& child = *_children[index];
