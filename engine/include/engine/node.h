@@ -121,7 +121,11 @@ public:
 
     // An invisible node and its whole subtree are not drawn (they still run
     // actions and listeners).
-    virtual void setVisible(bool visible);
+    virtual void setVisible(bool visible) {
+        if (visible != _visible) {
+            changeVisibility(visible);
+        }
+    }
     bool isVisible() const { return _visible; }
 
     // Opacity 0 ... 255. With cascading on, the node's displayed opacity
@@ -334,8 +338,8 @@ private:
     size_t cullChildren(size_t from, size_t end, DrawList& list, bool changed, bool& tested);
     // Visits the child at `index`: a plain sprite leaf inline
     // (visitSpriteQuad), any other node through its own visit.
-    void visitChildAt(size_t index, DrawList& list, bool changed, bool tested);
-    void prefetchChild(size_t index) const;
+    void visitChildAt(size_t index, DrawList& list, bool changed, bool tested, bool readEntries);
+    void prefetchChild(size_t index, bool readEntries) const;
     // Out of view this frame: skipped, its transform rebuilt when it shows.
     void markCulled(DrawList& list);
     // Node::visit for a childless node whose whole drawing is _spriteQuad,
@@ -382,15 +386,23 @@ private:
         kOwnVisit = 4,     // may have a visit of its own, which must run
         kCulled = 8,       // culled by bounds and not visited since (its transform is stale)
         kMoved = 16,       // moved since it was last tested
+        kGroup = 32,       // has children
     };
     // Made with the first child, apart from the node, so that a node's own
     // lines grow by one pointer only.
     struct ChildIndex {
         std::vector<ChildBounds> entries;
-        // The view the children were last tested against.
+        // The view the culled children were last tested against, and
+        // whether this visit's is the same (and this node's transform
+        // unchanged): a culled child that has not moved since is culled
+        // again without a test.
         float view[4] = {};
+        bool sameView = false;
+        // Entries marked kCulled.
+        uint32_t culled = 0;
     };
     ChildBounds* boundsInParent() const;
+    void changeVisibility(bool visible);
     std::vector<ChildBounds>& childBounds() const { return _childIndex->entries; }
     // An entry for this node in its parent's _childBounds, reach unknown.
     ChildBounds staleEntry() const;
@@ -459,12 +471,11 @@ private:
     // Displayed opacity and colour worked out by this frame's visit.
     uint8_t _visitOpacity = 255;
     Color3B _visitColor;
-    // _childIndex's entries are to be rebuilt before they are read.
-    mutable bool _childBoundsDirty = false;
-    // This visit's view is the one the children were last tested against
-    // (and this node's transform is unchanged): a culled child that has not
-    // moved since is culled again without a test.
-    bool _sameCullView = false;
+    // _childIndex's entries are to be rebuilt before they are read (or do
+    // not exist yet: they are made for a node of many children only).
+    mutable bool _childBoundsDirty = true;
+    // Some child's entry is marked kCulled (_childIndex counts them).
+    bool _someChildCulled = false;
     // The squared largest stretch of the world transform, for the children's
     // early cull (negative: not flat); set by each visit before the children.
     float _childStretch = -1;

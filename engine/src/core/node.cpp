@@ -34,6 +34,9 @@ inline bool spriteQuadCurrent(const SpriteQuad& quad) {
     return !quad.texture || quad.texture->getVersion() == quad.textureVersion;
 }
 
+// The fewest children for which a node keeps entries for them.
+constexpr size_t kIndexedChildren = 16;
+
 }  // namespace
 
 Node::Node() : _orderOfArrival(nextArrival()), _stage(Stage::current()) {
@@ -149,10 +152,7 @@ void Node::setLocalZOrder(int z) {
     }
 }
 
-void Node::setVisible(bool visible) {
-    if (visible == _visible) {
-        return;  // a layer may set every cell's visibility every frame
-    }
+void Node::changeVisibility(bool visible) {
     _visible = visible;
     if (ChildBounds* bounds = boundsInParent()) {
         bounds->flags = visible ? bounds->flags & ~kHidden : bounds->flags | kHidden;
@@ -227,15 +227,15 @@ void Node::insertChild(RefPtr<Node> child, int localZOrder) {
         _childrenOrderDirty = true;
     }
     _children.push_back(std::move(child));
-    if (!_childIndex) {
-        _childIndex = std::make_unique<ChildIndex>();
+    // Room for as many entries as children, so that a frame that adds no
+    // child never allocates for the entries either.
+    if (_childIndex && childBounds().capacity() < _children.capacity()) {
+        childBounds().reserve(_children.capacity());
+    }
+    if (ChildBounds* bounds = boundsInParent()) {
+        bounds->flags |= kGroup;
     }
     if (!_childBoundsDirty) {
-        // Room for as many entries as children, so that a frame that adds no
-        // child never allocates for the entries either.
-        if (childBounds().capacity() < _children.capacity()) {
-            childBounds().reserve(_children.capacity());
-        }
         raw->_slot = uint32_t(childBounds().size());
         childBounds().push_back(raw->staleEntry());
     }
@@ -335,11 +335,16 @@ void Node::detachChild(size_t index, bool cleanup) {
     for (size_t i = 0; i < _children.size(); ++i) {
         if (_children[i] == child) {
             if (i + 1 == _children.size() && !_childBoundsDirty) {
+                _childIndex->culled -= childBounds().back().flags & kCulled ? 1 : 0;
+                _someChildCulled = _childIndex->culled > 0;
                 childBounds().pop_back();
             } else {
                 _childBoundsDirty = true;
             }
             _children.erase(_children.begin() + std::ptrdiff_t(i));
+            if (ChildBounds* bounds = boundsInParent(); bounds && _children.empty()) {
+                bounds->flags &= ~kGroup;
+            }
             markBoundsDirty();
             break;
         }
@@ -565,7 +570,13 @@ inline Node::ChildBounds* Node::boundsInParent() const {
 }
 
 void Node::rebuildChildBounds() {
+    if (!_childIndex) {
+        _childIndex = std::make_unique<ChildIndex>();
+        childBounds().reserve(_children.capacity());
+    }
     childBounds().resize(_children.size());
+    _childIndex->culled = 0;
+    _someChildCulled = false;
     for (size_t i = 0; i < _children.size(); ++i) {
         Node& c = *_children[i];
         c._slot = uint32_t(i);
@@ -575,7 +586,9 @@ void Node::rebuildChildBounds() {
 }
 
 Node::ChildBounds Node::staleEntry() const {
-    return {_position, 0, uint8_t(kBoundsStale | (_visible ? 0 : kHidden) | (_plainVisit ? 0 : kOwnVisit))};
+    return {_position, 0,
+            uint8_t(kBoundsStale | (_visible ? 0 : kHidden) | (_plainVisit ? 0 : kOwnVisit) |
+                    (_children.empty() ? 0 : kGroup))};
 }
 
 bool Node::visitsPlainly() const {
@@ -731,25 +744,39 @@ void Node::visit(DrawList& list, const Mat4& parentToWorld, bool parentTransform
     sortChildrenIfNeeded();
     size_t i = 0;
     const size_t count = _children.size();
-    bool testByBounds = false;
+    // Whether the children's entries are read: only when they are tested at
+    // all, and some were culled or all moved (the others test themselves).
+    bool readEntries = false;
     if (count > 0) {
         measureChildStretch();
         _childrenInView = whollyInView;
-        testByBounds = !whollyInView && _childStretch >= 0;
-        if (_childBoundsDirty) {
-            rebuildChildBounds();
+        if (whollyInView || _childStretch < 0) {
+            // The children are not tested: their entries are left alone
+            // (their culled marks not cleared one by one) and made afresh
+            // once they are tested again.
+            _childBoundsDirty = _childBoundsDirty || _someChildCulled;
+        } else {
+            // Only a node of many children keeps entries: a small group's
+            // children are read anyway when they show, and entries of
+            // their own would only add lines to read.
+            if (_childBoundsDirty && count >= kIndexedChildren) {
+                rebuildChildBounds();
+            }
+            readEntries = !_childBoundsDirty && (changed || _someChildCulled);
+            if (readEntries) {
+                const DrawList::DesignRect& view = list.designView();
+                float* last = _childIndex->view;
+                _childIndex->sameView = !changed && view.minX == last[0] && view.minY == last[1] &&
+                                        view.maxX == last[2] && view.maxY == last[3];
+                last[0] = view.minX, last[1] = view.minY, last[2] = view.maxX, last[3] = view.maxY;
+            }
         }
-        const DrawList::DesignRect& view = list.designView();
-        float* last = _childIndex->view;
-        _sameCullView = !changed && view.minX == last[0] && view.minY == last[1] && view.maxX == last[2] &&
-                        view.maxY == last[3];
-        last[0] = view.minX, last[1] = view.minY, last[2] = view.maxX, last[3] = view.maxY;
     }
     for (; i < count && _children[i]->_localZOrder < 0; ++i) {
         bool tested = false;
-        if (!testByBounds || !mayCullFromEntry(i, changed) ||
+        if (!readEntries || !mayCullFromEntry(i, changed) ||
             cullChildren(i, i + 1, list, changed, tested) == i) {
-            visitChildAt(i, list, changed, tested);
+            visitChildAt(i, list, changed, tested, readEntries);
         }
     }
     if (_spriteQuad && _globalZOrder == 0 && (spriteQuadCurrent(*_spriteQuad) || refreshStaleSpriteQuad())) {
@@ -759,28 +786,37 @@ void Node::visit(DrawList& list, const Mat4& parentToWorld, bool parentTransform
     }
     while (i < count) {
         bool tested = false;
-        if (testByBounds && mayCullFromEntry(i, changed) &&
+        if (readEntries && mayCullFromEntry(i, changed) &&
             (i = cullChildren(i, count, list, changed, tested)) == count) {
             break;
         }
-        visitChildAt(i++, list, changed, tested);
+        visitChildAt(i++, list, changed, tested, readEntries);
     }
 }
 
 inline void Node::markCulled(DrawList& list) {
     _transformDirty = true;  // rebuilt when it comes back
     _culledLastFrame = true;
-    if (ChildBounds* bounds = boundsInParent()) {
+    if (ChildBounds* bounds = boundsInParent(); bounds && !(bounds->flags & kCulled)) {
         bounds->flags |= kCulled;
+        ChildIndex& index = *_parent->_childIndex;
+        if (index.culled++ == 0) {
+            // The first culled child: the view it was tested against is
+            // the one the next frame compares with.
+            const DrawList::DesignRect& view = list.designView();
+            index.view[0] = view.minX, index.view[1] = view.minY, index.view[2] = view.maxX,
+            index.view[3] = view.maxY;
+            _parent->_someChildCulled = true;
+        }
     }
     list.countCulledNode();
 }
 
-inline void Node::prefetchChild(size_t index) const {
+inline void Node::prefetchChild(size_t index, bool readEntries) const {
     // The children live apart on the heap: asking for a later one's first
     // lines early overlaps its memory wait with this child's work. One
     // culled the frame before most likely is again and is not read.
-    if (index < _children.size() && (_childBoundsDirty || !(childBounds()[index].flags & kCulled))) {
+    if (index < _children.size() && (!readEntries || !(childBounds()[index].flags & kCulled))) {
         const char* node = reinterpret_cast<const char*>(_children[index].get());
         __builtin_prefetch(node);
         __builtin_prefetch(node + 64);
@@ -791,8 +827,11 @@ inline bool Node::mayCullFromEntry(size_t index, bool changed) const {
     if (_childBoundsDirty) {
         return false;
     }
+    // A group tests itself unless it was culled: its own test also tells
+    // whether its children need testing.
     const uint8_t flags = childBounds()[index].flags;
-    return !(flags & (kBoundsStale | kHidden | kOwnVisit)) && (changed || (flags & kCulled));
+    return !(flags & (kBoundsStale | kHidden | kOwnVisit)) &&
+           ((flags & kCulled) || (changed && !(flags & kGroup)));
 }
 
 inline size_t Node::cullChildren(size_t from, size_t end, DrawList& list, bool changed, bool& tested) {
@@ -810,7 +849,7 @@ inline size_t Node::cullChildren(size_t from, size_t end, DrawList& list, bool c
         }
         ChildBounds& entry = childBounds()[i];
         const uint8_t flags = entry.flags;
-        if ((flags & (kCulled | kMoved)) == kCulled && _sameCullView) {
+        if ((flags & (kCulled | kMoved)) == kCulled && _childIndex->sameView) {
             ++stillCulled;  // the same test with the same figures as last frame
             continue;
         }
@@ -832,13 +871,14 @@ inline size_t Node::cullChildren(size_t from, size_t end, DrawList& list, bool c
     return i;
 }
 
-inline void Node::visitChildAt(size_t index, DrawList& list, bool changed, bool tested) {
+inline void Node::visitChildAt(size_t index, DrawList& list, bool changed, bool tested, bool readEntries) {
     // The child shows or may: it is no longer culled, and it gets its own
     // visit (a visit override always does).
-    if (!_childBoundsDirty && (childBounds()[index].flags & (kCulled | kMoved))) {
-        childBounds()[index].flags &= ~(kCulled | kMoved);
+    if (readEntries && (childBounds()[index].flags & kCulled)) {
+        childBounds()[index].flags &= ~kCulled;
+        _someChildCulled = --_childIndex->culled > 0;
     }
-    prefetchChild(index + 2);
+    prefetchChild(index + 2, readEntries);
     Node& child = *_children[index];
     if (child._spriteQuadCandidate && !child._spriteQuad) {
         static_cast<Sprite&>(child).prepareSpriteQuad();

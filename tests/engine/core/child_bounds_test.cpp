@@ -26,6 +26,16 @@ RefPtr<Sprite> square(const std::string& name, Vec2 position) {
     return sprite;
 }
 
+// Squares far beyond the frame, so that `parent` has as many children as
+// the visit keeps bounds for (a small group's children test themselves);
+// each counts as one culled node.
+constexpr int kFillers = 16;
+void addFillers(Node& parent) {
+    for (int i = 0; i < kFillers; ++i) {
+        parent.addChild(square("filler", Vec2(5000, 5000)));
+    }
+}
+
 // Where `node`'s bottom left lands on the 720 x 1,280 frame (y down).
 Vec2 screenCorner(const Node& node) {
     const Vec2 world = node.convertToWorldSpace(Vec2(0, 0));
@@ -53,6 +63,7 @@ struct CulledChild {
         group->addChild(a);
         group->addChild(subject);
         group->addChild(b);
+        addFillers(*group);
         h.step();
         h.step();
     }
@@ -187,11 +198,11 @@ TEST(ChildBounds, AChildChangedWhileCulledShowsExactlyWhereItShould) {
         CulledChild f;
         f.build();
         ASSERT_EQ(f.h.drawList().quadCount(), 2);
-        ASSERT_EQ(f.h.drawList().culledCount(), 1);
+        ASSERT_EQ(f.h.drawList().culledCount(), 1 + kFillers);
         c.whileCulled(f);
         f.h.step();
         f.expectDrawn(c.drawn(f));
-        EXPECT_EQ(f.h.drawList().culledCount(), c.culled);
+        EXPECT_EQ(f.h.drawList().culledCount(), c.culled + kFillers);
     }
 }
 
@@ -210,6 +221,7 @@ TEST(ChildBounds, AChildCulledWhileItsParentMovedIsDrawnWhereTheParentNowPutsIt)
     panel->addChild(group);
     auto child = square("child", Vec2(400, 50));  // in the frame, right of the clip
     group->addChild(child);
+    addFillers(*group);
     h.step();
     ASSERT_EQ(h.drawList().quadCount(), 0);
 
@@ -250,12 +262,13 @@ TEST(ChildBounds, AVisitOfItsOwnRunsEveryFrameWhileTheNodeIsOutOfView) {
     sprite->setPosition(Vec2(2000, 600));
     scene->addChild(node);
     scene->addChild(sprite);
+    addFillers(*scene);
     for (int i = 0; i < 3; ++i) {
         h.step();
     }
     EXPECT_EQ(node->visits, 3);
     EXPECT_EQ(sprite->visits, 3);
-    EXPECT_EQ(h.drawList().culledCount(), 2);
+    EXPECT_EQ(h.drawList().culledCount(), 2 + kFillers);
 }
 
 }  // namespace
