@@ -125,6 +125,7 @@ constexpr size_t kProgramsAhead = 8;
 void ActionManager::update(float dt) {
     _updating = true;
     const double seconds = dt;
+    const bool forward = dt >= 0;  // the steady step's condition
     // Actions added while this loop runs start next frame.
     const size_t count = _entries.size();
     for (size_t i = 0; i < count; ++i) {
@@ -146,7 +147,7 @@ void ActionManager::update(float dt) {
         // graveyard until this loop is over.
         bool done;
         if (TweenProgram* flat = entry.flat) {
-            if (flat->stepSteady(seconds)) {
+            if (forward && flat->stepSteady(seconds)) {
                 continue;  // nothing ended
             }
             flat->stepFully(dt);

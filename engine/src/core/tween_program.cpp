@@ -189,48 +189,8 @@ void TweenProgram::findSteadyPath() {
                 return;  // eases, spawns, instant actions and Other take the full walk
         }
     }
-    // The full walk's tests, at the root's time `elapsed`: every level's
-    // time (as the full walk works it out) stays under its duration.
-    auto holds = [&](double elapsed) {
-        double local = elapsed;
-        if (!(local + kActionTimeEpsilon < tests[0].duration)) {
-            return false;
-        }
-        local = std::max(local, rootFloor);
-        for (size_t k = 1; k <= depth; ++k) {
-            const double inner = local - tests[k].subtract;
-            if (!(inner + kActionTimeEpsilon < tests[k].duration)) {
-                return false;
-            }
-            local = std::max(inner, 0.0);
-        }
-        return true;
-    };
-    // Each time only grows with the root's, so the tests hold at every time
-    // under the first at which one fails. Found to within rounding, then
-    // brought down until they hold: a time under the limit never needs the
-    // full walk.
-    double limit = HUGE_VAL;
-    double summed = 0;
-    for (size_t k = 0; k <= depth; ++k) {
-        summed += tests[k].subtract;
-        limit = std::min(limit, summed + tests[k].duration - kActionTimeEpsilon);
-    }
-    double margin = 1e-12 * (1 + std::abs(limit));
-    while (!holds(limit - margin)) {
-        margin *= 16;
-        if (margin > 1e-3) {
-            return;
-        }
-    }
-    // The steady step's time along the path. A repeat forever's clamp at 0
-    // is a level of its own only right above the leaf: a level's clamp
-    // covers it (a time under 0 minus a subtract of 0 or more is under 0).
-    const bool clampLevel = forever && depth == 0;
-    _steadyDepth = uint8_t(depth + (clampLevel ? 1 : 0));
-    _steadySubtract0 = clampLevel ? 0 : tests[1].subtract;
-    for (size_t k = 2; k <= depth; ++k) {
-        _steadySubtractBelow[k - 2] = tests[k].subtract;
+    if (depth == 0 && !forever && _elapsed < 0) {
+        return;  // went back in time: the root's clamp below would not hold
     }
     _steadyLeaf = leaf;
     _leafInverseDuration = leaf->inverseDuration;
@@ -253,6 +213,54 @@ void TweenProgram::findSteadyPath() {
         default:
             _steadyLeafKind = SteadyLeaf::Other;
             break;
+    }
+    // The full walk's tests, at the root's time `elapsed`: every level's
+    // time (as the full walk works it out) stays under its duration.
+    // Then the steady step's leaf time is the full walk's.
+    auto holds = [&](double elapsed) {
+        double local = elapsed;
+        if (!(local + kActionTimeEpsilon < tests[0].duration)) {
+            return false;
+        }
+        local = std::max(local, rootFloor);
+        for (size_t k = 1; k <= depth; ++k) {
+            const double inner = local - tests[k].subtract;
+            if (!(inner + kActionTimeEpsilon < tests[k].duration)) {
+                return false;
+            }
+            local = std::max(inner, 0.0);
+        }
+        // A move works out its position itself, short of its end: a move
+        // to a point lands there exactly at progress 1.
+        return _steadyLeafKind != SteadyLeaf::Move || float(local * leaf->inverseDuration) < 1.0f;
+    };
+    // Each time only grows with the root's, so the tests hold at every time
+    // under the first at which one fails. Found to within rounding, then
+    // brought down until they hold: a time under the limit never needs the
+    // full walk.
+    double limit = HUGE_VAL;
+    double summed = 0;
+    for (size_t k = 0; k <= depth; ++k) {
+        summed += tests[k].subtract;
+        limit = std::min(limit, summed + tests[k].duration - kActionTimeEpsilon);
+    }
+    double margin = 1e-12 * (1 + std::abs(limit));
+    while (!holds(limit - margin)) {
+        margin *= 16;
+        if (margin > 1e-3) {
+            return;
+        }
+    }
+    // The steady step's time along the path: per level, subtract and clamp
+    // at 0. The full walk's clamp of a repeat forever's time is covered by
+    // the level below it (a time under 0, less 0 or more, stays under 0);
+    // a root that is the leaf itself gets a level of 0, which changes
+    // nothing for a time of 0 or more, as a root's is while time only
+    // goes forward.
+    _steadyDepth = uint8_t(std::max<size_t>(depth, 1));
+    _steadySubtract0 = depth == 0 ? 0 : tests[1].subtract;
+    for (size_t k = 2; k <= depth; ++k) {
+        _steadySubtractBelow[k - 2] = tests[k].subtract;
     }
     _steadyLimit = limit - margin;
 }

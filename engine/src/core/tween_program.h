@@ -111,14 +111,15 @@ public:
     void start(Node* target);
     // The root's step by one frame (the action step's only call per action).
     void step(float dt) {
-        if (!stepSteady(double(dt))) {
+        if (!(dt >= 0) || !stepSteady(double(dt))) {
             stepFully(dt);
         }
     }
     // The steady step: most steps stay inside the simple action that runs
     // (nothing ends or starts). Then the way down to it is known, and the
     // step does the same arithmetic as the full walk without walking. False
-    // (nothing done) when the step must take the full walk.
+    // (nothing done) when the step must take the full walk. For dt >= 0
+    // only: the path's arithmetic counts on time that never goes back.
     bool stepSteady(double dt);
     void stepFully(float dt);
     // Puts a finite root at `elapsed` seconds after its start.
@@ -185,8 +186,8 @@ private:
     Vec2 _moveFrom;
     Vec2 _moveChange;
     // Per level of sequence or repeat above the leaf: the time it subtracts
-    // before its member, the time then clamps at 0. (A repeat forever's
-    // clamp of its own time is a level that subtracts 0.)
+    // before its member, the time then clamps at 0. A path has at least one
+    // level: a root that is the leaf itself is one that subtracts 0.
     double _steadySubtract0 = 0;
     uint8_t _steadyDepth = 0;
     SteadyLeaf _steadyLeafKind = SteadyLeaf::Other;
@@ -217,9 +218,6 @@ void stepFinite(double& elapsed, bool& done, double duration, float dt, AdvanceT
 }
 
 inline double TweenProgram::steadyLeafTime(double elapsed) const {
-    if (_steadyDepth == 0) {
-        return elapsed;
-    }
     double local = std::max(elapsed - _steadySubtract0, 0.0);
     for (size_t k = 1; k < _steadyDepth; ++k) {
         local = std::max(local - _steadySubtractBelow[k - 1], 0.0);
@@ -233,14 +231,11 @@ inline bool TweenProgram::stepSteady(double dt) {
         return false;
     }
     _elapsed = elapsed;
-    if (_steadyLeafKind == SteadyLeaf::Delay) {
-        return true;
-    }
     const float t = float(steadyLeafTime(elapsed) * _leafInverseDuration);
-    if (_steadyLeafKind == SteadyLeaf::Move && t < 1.0f) {
+    if (_steadyLeafKind == SteadyLeaf::Move) {
         _target->setPosition(_moveFrom + _moveChange * t);
-    } else {
-        apply(*_steadyLeaf, t);  // a move-to at 1 goes to its end exactly
+    } else if (_steadyLeafKind == SteadyLeaf::Other) {
+        apply(*_steadyLeaf, t);
     }
     return true;
 }
