@@ -105,9 +105,9 @@ TweenProgram::TweenProgram(std::vector<TweenRecord> records) : _size(uint32_t(re
 }
 
 void TweenProgram::start(Node* target) {
-    _target = target;
+    _path.target = target;
     ++_run;
-    _elapsed = 0;
+    _path.elapsed = 0;
     _done = false;
     leaveSteadyPath();
     startAt(0);
@@ -115,10 +115,10 @@ void TweenProgram::start(Node* target) {
 
 void TweenProgram::stop() {
     leaveSteadyPath();
-    if (_target) {
+    if (_path.target) {
         stopAt(0);
     }
-    _target = nullptr;
+    _path.target = nullptr;
 }
 
 void TweenProgram::stepFully(float dt) {
@@ -128,7 +128,7 @@ void TweenProgram::stepFully(float dt) {
     if (root.kind == TweenKind::RepeatForever) {
         stepForever(dt, run);
     } else {
-        stepFinite(_elapsed, _done, root.duration, dt,
+        stepFinite(_path.elapsed, _done, root.duration, dt,
                    [this, run](double elapsed) { advance(0, elapsed, run); });
     }
     if (on(run) && !_done) {
@@ -189,29 +189,29 @@ void TweenProgram::findSteadyPath() {
                 return;  // eases, spawns, instant actions and Other take the full walk
         }
     }
-    if (depth == 0 && !forever && _elapsed < 0) {
+    if (depth == 0 && !forever && _path.elapsed < 0) {
         return;  // went back in time: the root's clamp below would not hold
     }
     _steadyLeaf = leaf;
-    _leafInverseDuration = leaf->inverseDuration;
+    _path.inverseDuration = leaf->inverseDuration;
     const Vec2 from(leaf->tween.from.x, leaf->tween.from.y);
     const Vec2 param(leaf->tween.param.x, leaf->tween.param.y);
     switch (leaf->kind) {
         case TweenKind::MoveTo:
-            _steadyLeafKind = SteadyLeaf::Move;
-            _moveFrom = from;
-            _moveChange = param - from;
+            _path.leaf = SteadyLeaf::Move;
+            _path.from = from;
+            _path.change = param - from;
             break;
         case TweenKind::MoveBy:
-            _steadyLeafKind = SteadyLeaf::Move;
-            _moveFrom = from;
-            _moveChange = param;
+            _path.leaf = SteadyLeaf::Move;
+            _path.from = from;
+            _path.change = param;
             break;
         case TweenKind::Delay:
-            _steadyLeafKind = SteadyLeaf::Delay;
+            _path.leaf = SteadyLeaf::Delay;
             break;
         default:
-            _steadyLeafKind = SteadyLeaf::Other;
+            _path.leaf = SteadyLeaf::Other;
             break;
     }
     // The full walk's tests, at the root's time `elapsed`: every level's
@@ -232,7 +232,7 @@ void TweenProgram::findSteadyPath() {
         }
         // A move works out its position itself, short of its end: a move
         // to a point lands there exactly at progress 1.
-        return _steadyLeafKind != SteadyLeaf::Move || float(local * leaf->inverseDuration) < 1.0f;
+        return _path.leaf != SteadyLeaf::Move || _path.progress(local) < 1.0f;
     };
     // Each time only grows with the root's, so the tests hold at every time
     // under the first at which one fails. Found to within rounding, then
@@ -257,17 +257,17 @@ void TweenProgram::findSteadyPath() {
     // a root that is the leaf itself gets a level of 0, which changes
     // nothing for a time of 0 or more, as a root's is while time only
     // goes forward.
-    _steadyDepth = uint8_t(std::max<size_t>(depth, 1));
-    _steadySubtract0 = depth == 0 ? 0 : tests[1].subtract;
+    _path.levels = uint8_t(std::max<size_t>(depth, 1));
+    _path.subtract = depth == 0 ? 0 : tests[1].subtract;
     for (size_t k = 2; k <= depth; ++k) {
         _steadySubtractBelow[k - 2] = tests[k].subtract;
     }
-    _steadyLimit = limit - margin;
+    _path.limit = limit - margin;
 }
 
 void TweenProgram::startAt(uint32_t i) {
     TweenRecord& r = _records[i];
-    Node& node = *_target;
+    Node& node = *_path.target;
     r.running = true;
     switch (r.kind) {
         case TweenKind::MoveTo:
@@ -348,9 +348,9 @@ void TweenProgram::advance(uint32_t i, double elapsed, uint32_t run) {
                         function();
                     }
                 } else if (r.kind == TweenKind::RemoveSelf) {
-                    _target->removeFromParentAndCleanup(true);
+                    _path.target->removeFromParentAndCleanup(true);
                 } else {
-                    _target->setVisible(r.kind == TweenKind::Show);
+                    _path.target->setVisible(r.kind == TweenKind::Show);
                 }
                 return;
             case TweenKind::Other:
@@ -447,7 +447,7 @@ void TweenProgram::stepForever(float dt, uint32_t run) {
     }
     const uint32_t inner = 1;
     const double one = _records[inner].duration;
-    double& elapsed = _elapsed;
+    double& elapsed = _path.elapsed;
     elapsed += double(dt);
     if (one <= kActionTimeEpsilon) {
         // A run takes no time: once per frame, not in an endless loop.
