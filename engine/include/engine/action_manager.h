@@ -11,11 +11,13 @@
 // safe. Steady state allocates nothing. Main thread only.
 //
 // Cost: an action made of the engine's parts is stepped as its flat tween
-// records (actions.h), one direct call per action and frame. Finding and
-// stopping a node's actions costs in proportion to that node's actions alone
-// (each node links its own), so tearing down a screen is linear in its
-// actions. Stopped actions are released at once (outside update); their
-// slots are closed up all at once when a quarter of the list is dead.
+// records (actions.h), at most one direct call per action and frame. A frame
+// that stays inside a running move or delay (nothing ends or starts) reads
+// only the manager's own copy of the way down to it, one cache line in an
+// array walked in order, and the node. Finding and stopping a node's
+// actions costs in proportion to that node's actions alone (each node links
+// its own), so tearing down a screen is linear in its actions. Stopped actions are released at once (outside
+// update); their slots are closed up all at once when a quarter of the list is dead.
 
 #include <cstddef>
 #include <vector>
@@ -26,10 +28,11 @@
 namespace engine {
 
 class Node;
+struct SteadyPath;
 
 class ActionManager {
 public:
-    ActionManager() = default;
+    ActionManager();
     ~ActionManager();
     ActionManager(const ActionManager&) = delete;
     ActionManager& operator=(const ActionManager&) = delete;
@@ -67,7 +70,15 @@ private:
     void compactIfSparse();
     void compact();
 
+    // Refreshes _paths[slot] from its entry's program after the program stepped.
+    void copyPath(size_t slot);
+
     std::vector<Entry> _entries;
+    // Beside each entry: a copy of its program's path while that is simple
+    // (a move or a delay below one level; stepped here, the program's time
+    // taken back before the program's own next step), else one that never
+    // holds.
+    std::vector<SteadyPath> _paths;
     // Stopped actions not yet released: update may be stepping one of them.
     std::vector<RefPtr<Action>> _graveyard;
     size_t _live = 0;

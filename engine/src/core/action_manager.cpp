@@ -8,6 +8,8 @@
 
 namespace engine {
 
+ActionManager::ActionManager() = default;
+
 ActionManager::~ActionManager() {
     for (Entry& entry : _entries) {
         if (!entry.dead) {
@@ -51,11 +53,22 @@ bool ActionManager::addAction(RefPtr<Action> action, Node* target) {
     link(action.get(), target);
     TweenProgram* flat = action->_program.get();
     _entries.push_back(Entry{std::move(action), target, flat, false});
+    _paths.emplace_back();  // a program just started takes the full walk first
     return true;
+}
+
+void ActionManager::copyPath(size_t slot) {
+    const TweenProgram* flat = _entries[slot].flat;
+    if (const SteadyPath* path = flat ? flat->simplePath() : nullptr) {
+        _paths[slot] = *path;
+    } else {
+        _paths[slot].limit = -HUGE_VAL;
+    }
 }
 
 void ActionManager::markDead(Entry& entry) {
     entry.dead = true;
+    _paths[entry.action->_slot].limit = -HUGE_VAL;
     --entry.target->_actionCount;
     --_live;
     ++_dead;
@@ -125,9 +138,21 @@ constexpr size_t kProgramsAhead = 8;
 void ActionManager::update(float dt) {
     _updating = true;
     const double seconds = dt;
+    const bool forward = dt >= 0;  // the steady step's condition
     // Actions added while this loop runs start next frame.
     const size_t count = _entries.size();
     for (size_t i = 0; i < count; ++i) {
+        {
+            SteadyPath& path = _paths[i];
+            const double elapsed = path.elapsed + seconds;
+            if (forward && elapsed < path.limit) {
+                const Node* target = path.target;
+                if (target->_running && !target->_paused) {
+                    path.stepTo(elapsed);
+                }
+                continue;  // nothing ended
+            }
+        }
         // The programs lie apart from the list: ask for the one a few
         // entries on now, so that it is in cache when its turn comes (a
         // prefetch never faults, even for a dead entry's).
@@ -146,11 +171,14 @@ void ActionManager::update(float dt) {
         // graveyard until this loop is over.
         bool done;
         if (TweenProgram* flat = entry.flat) {
-            if (flat->stepSteady(seconds)) {
-                continue;  // nothing ended
+            if (_paths[i].limit > -HUGE_VAL) {
+                flat->catchUp(_paths[i]);
             }
-            flat->stepFully(dt);
+            flat->step(dt);
             done = flat->done();
+            if (!_entries[i].dead) {
+                copyPath(i);
+            }
         } else {
             Action* action = entry.action.get();
             action->step(dt);
@@ -181,11 +209,13 @@ void ActionManager::compact() {
         }
         if (kept != i) {
             _entries[kept] = std::move(_entries[i]);
+            _paths[kept] = _paths[i];
         }
         _entries[kept].action->_slot = kept;
         ++kept;
     }
     _entries.resize(kept);
+    _paths.resize(kept);
     _dead = 0;
 }
 

@@ -105,9 +105,9 @@ TweenProgram::TweenProgram(std::vector<TweenRecord> records) : _size(uint32_t(re
 }
 
 void TweenProgram::start(Node* target) {
-    _target = target;
+    _path.target = target;
     ++_run;
-    _elapsed = 0;
+    _path.elapsed = 0;
     _done = false;
     leaveSteadyPath();
     startAt(0);
@@ -115,10 +115,10 @@ void TweenProgram::start(Node* target) {
 
 void TweenProgram::stop() {
     leaveSteadyPath();
-    if (_target) {
+    if (_path.target) {
         stopAt(0);
     }
-    _target = nullptr;
+    _path.target = nullptr;
 }
 
 void TweenProgram::stepFully(float dt) {
@@ -128,7 +128,7 @@ void TweenProgram::stepFully(float dt) {
     if (root.kind == TweenKind::RepeatForever) {
         stepForever(dt, run);
     } else {
-        stepFinite(_elapsed, _done, root.duration, dt,
+        stepFinite(_path.elapsed, _done, root.duration, dt,
                    [this, run](double elapsed) { advance(0, elapsed, run); });
     }
     if (on(run) && !_done) {
@@ -189,8 +189,34 @@ void TweenProgram::findSteadyPath() {
                 return;  // eases, spawns, instant actions and Other take the full walk
         }
     }
+    if (depth == 0 && !forever && _path.elapsed < 0) {
+        return;  // went back in time: the root's clamp below would not hold
+    }
+    _steadyLeaf = leaf;
+    _path.inverseDuration = leaf->inverseDuration;
+    const Vec2 from(leaf->tween.from.x, leaf->tween.from.y);
+    const Vec2 param(leaf->tween.param.x, leaf->tween.param.y);
+    switch (leaf->kind) {
+        case TweenKind::MoveTo:
+            _path.leaf = SteadyLeaf::Move;
+            _path.from = from;
+            _path.change = param - from;
+            break;
+        case TweenKind::MoveBy:
+            _path.leaf = SteadyLeaf::Move;
+            _path.from = from;
+            _path.change = param;
+            break;
+        case TweenKind::Delay:
+            _path.leaf = SteadyLeaf::Delay;
+            break;
+        default:
+            _path.leaf = SteadyLeaf::Other;
+            break;
+    }
     // The full walk's tests, at the root's time `elapsed`: every level's
     // time (as the full walk works it out) stays under its duration.
+    // Then the steady step's leaf time is the full walk's.
     auto holds = [&](double elapsed) {
         double local = elapsed;
         if (!(local + kActionTimeEpsilon < tests[0].duration)) {
@@ -204,7 +230,9 @@ void TweenProgram::findSteadyPath() {
             }
             local = std::max(inner, 0.0);
         }
-        return true;
+        // A move works out its position itself, short of its end: a move
+        // to a point lands there exactly at progress 1.
+        return _path.leaf != SteadyLeaf::Move || _path.progress(local) < 1.0f;
     };
     // Each time only grows with the root's, so the tests hold at every time
     // under the first at which one fails. Found to within rounding, then
@@ -223,43 +251,23 @@ void TweenProgram::findSteadyPath() {
             return;
         }
     }
-    // The steady step's time along the path. A repeat forever's clamp at 0
-    // is a level of its own only right above the leaf: a level's clamp
-    // covers it (a time under 0 minus a subtract of 0 or more is under 0).
-    const bool clampLevel = forever && depth == 0;
-    _steadyDepth = uint8_t(depth + (clampLevel ? 1 : 0));
-    _steadySubtract0 = clampLevel ? 0 : tests[1].subtract;
+    // The steady step's time along the path: per level, subtract and clamp
+    // at 0. The full walk's clamp of a repeat forever's time is covered by
+    // the level below it (a time under 0, less 0 or more, stays under 0);
+    // a root that is the leaf itself gets a level of 0, which changes
+    // nothing for a time of 0 or more, as a root's is while time only
+    // goes forward.
+    _path.levels = uint8_t(std::max<size_t>(depth, 1));
+    _path.subtract = depth == 0 ? 0 : tests[1].subtract;
     for (size_t k = 2; k <= depth; ++k) {
         _steadySubtractBelow[k - 2] = tests[k].subtract;
     }
-    _steadyLeaf = leaf;
-    _leafInverseDuration = leaf->inverseDuration;
-    const Vec2 from(leaf->tween.from.x, leaf->tween.from.y);
-    const Vec2 param(leaf->tween.param.x, leaf->tween.param.y);
-    switch (leaf->kind) {
-        case TweenKind::MoveTo:
-            _steadyLeafKind = SteadyLeaf::Move;
-            _moveFrom = from;
-            _moveChange = param - from;
-            break;
-        case TweenKind::MoveBy:
-            _steadyLeafKind = SteadyLeaf::Move;
-            _moveFrom = from;
-            _moveChange = param;
-            break;
-        case TweenKind::Delay:
-            _steadyLeafKind = SteadyLeaf::Delay;
-            break;
-        default:
-            _steadyLeafKind = SteadyLeaf::Other;
-            break;
-    }
-    _steadyLimit = limit - margin;
+    _path.limit = limit - margin;
 }
 
 void TweenProgram::startAt(uint32_t i) {
     TweenRecord& r = _records[i];
-    Node& node = *_target;
+    Node& node = *_path.target;
     r.running = true;
     switch (r.kind) {
         case TweenKind::MoveTo:
@@ -340,9 +348,9 @@ void TweenProgram::advance(uint32_t i, double elapsed, uint32_t run) {
                         function();
                     }
                 } else if (r.kind == TweenKind::RemoveSelf) {
-                    _target->removeFromParentAndCleanup(true);
+                    _path.target->removeFromParentAndCleanup(true);
                 } else {
-                    _target->setVisible(r.kind == TweenKind::Show);
+                    _path.target->setVisible(r.kind == TweenKind::Show);
                 }
                 return;
             case TweenKind::Other:
@@ -439,7 +447,7 @@ void TweenProgram::stepForever(float dt, uint32_t run) {
     }
     const uint32_t inner = 1;
     const double one = _records[inner].duration;
-    double& elapsed = _elapsed;
+    double& elapsed = _path.elapsed;
     elapsed += double(dt);
     if (one <= kActionTimeEpsilon) {
         // A run takes no time: once per frame, not in an endless loop.

@@ -96,6 +96,47 @@ public:
     std::vector<TweenRecord> records;
 };
 
+// How the steady step changes the node: a move it works out itself, any
+// other simple action through the program's apply.
+enum class SteadyLeaf : uint8_t { Move, Delay, Other };
+
+// A program's time and the known way down to the simple action that runs,
+// all that a steady step reads of a move or a delay (one cache line). The
+// action manager keeps a copy of each such path in one dense array and
+// steps that, walking it in order with nothing to chase; the program then
+// takes back the time from the copy before its next step of its own.
+struct alignas(64) SteadyPath {
+    Node* target = nullptr;
+    double elapsed = 0;  // the root's time (repeat forever: into the current run)
+    // The path holds while the root's summed time stays under this (minus
+    // infinity: take the full walk). It is the first time at which any test
+    // of the full walk along the path could end or start a part, brought
+    // down until the full walk's own tests pass at it.
+    double limit = -HUGE_VAL;
+    // Per level of sequence or repeat above the leaf, the time it subtracts
+    // before its member (the time then clamps at 0); this is the first.
+    double subtract = 0;
+    double inverseDuration = 0;  // the leaf's
+    // A move as the leaf: the node's position is from + change * progress.
+    Vec2 from;
+    Vec2 change;
+    uint8_t levels = 0;  // at least 1: a root that is the leaf itself subtracts 0
+    SteadyLeaf leaf = SteadyLeaf::Other;
+
+    // A move or a delay right below its one level: what the step below does
+    // in full.
+    bool isSimple() const { return levels == 1 && leaf != SteadyLeaf::Other; }
+    float progress(double leafTime) const { return float(leafTime * inverseDuration); }
+    void move(float progress) const { target->setPosition(from + change * progress); }
+    // The steady step of a simple path, to the root's time `to` (under the limit).
+    void stepTo(double to) {
+        elapsed = to;
+        if (leaf == SteadyLeaf::Move) {
+            move(progress(std::max(to - subtract, 0.0)));
+        }
+    }
+};
+
 class TweenProgram final {
 public:
     explicit TweenProgram(std::vector<TweenRecord> records);
@@ -111,14 +152,15 @@ public:
     void start(Node* target);
     // The root's step by one frame (the action step's only call per action).
     void step(float dt) {
-        if (!stepSteady(double(dt))) {
+        if (!(dt >= 0) || !stepSteady(double(dt))) {
             stepFully(dt);
         }
     }
     // The steady step: most steps stay inside the simple action that runs
     // (nothing ends or starts). Then the way down to it is known, and the
     // step does the same arithmetic as the full walk without walking. False
-    // (nothing done) when the step must take the full walk.
+    // (nothing done) when the step must take the full walk. For dt >= 0
+    // only: the path's arithmetic counts on time that never goes back.
     bool stepSteady(double dt);
     void stepFully(float dt);
     // Puts a finite root at `elapsed` seconds after its start.
@@ -129,8 +171,16 @@ public:
     void stop();
     bool done() const { return _done; }
 
+    // The steady path while it is simple (what the action manager steps
+    // from a copy), else null.
+    const SteadyPath* simplePath() const {
+        return _path.limit > -HUGE_VAL && _path.isSimple() ? &_path : nullptr;
+    }
+    // Takes back the root's time from a copy of simplePath() that was stepped.
+    void catchUp(const SteadyPath& copy) { _path.elapsed = copy.elapsed; }
+
 private:
-    bool on(uint32_t run) const { return _target && _run == run; }
+    bool on(uint32_t run) const { return _path.target && _run == run; }
     void startAt(uint32_t i);
     void advance(uint32_t i, double elapsed, uint32_t run);
     void apply(TweenRecord& r, float progress);
@@ -139,7 +189,7 @@ private:
     void findSteadyPath();
     // The time the leaf of the steady path is at when the root is at `elapsed`.
     double steadyLeafTime(double elapsed) const;
-    void leaveSteadyPath() { _steadyLimit = -HUGE_VAL; }
+    void leaveSteadyPath() { _path.limit = -HUGE_VAL; }
 
     static float lerp(float a, float b, float t) { return a + (b - a) * t; }
     static uint8_t lerpByte(float a, float b, float t) {
@@ -166,30 +216,11 @@ private:
     // case), so that a step reads one block of memory.
     static constexpr size_t kInline = 4;
     static constexpr size_t kSteadyLevels = 4;
-    // How the steady step changes the node: a move it works out itself from
-    // the copy below, any other simple action through apply.
-    enum class SteadyLeaf : uint8_t { Move, Delay, Other };
 
-    // What a steady step of a move along a path of one level reads is the
-    // program's first cache line; deeper paths and other leaves read the
-    // second as well.
-    Node* _target = nullptr;
-    double _elapsed = 0;  // the root's time (repeat forever: into the current run)
-    // The steady path holds while the root's summed time stays under this
-    // (minus infinity: take the full walk). It is the first time at which
-    // any test of the full walk along the path could end or start a part,
-    // brought down until the full walk's own tests pass at it.
-    double _steadyLimit = -HUGE_VAL;
-    double _leafInverseDuration = 0;
-    // A move as the leaf: the node's position is from + change * progress.
-    Vec2 _moveFrom;
-    Vec2 _moveChange;
-    // Per level of sequence or repeat above the leaf: the time it subtracts
-    // before its member, the time then clamps at 0. (A repeat forever's
-    // clamp of its own time is a level that subtracts 0.)
-    double _steadySubtract0 = 0;
-    uint8_t _steadyDepth = 0;
-    SteadyLeaf _steadyLeafKind = SteadyLeaf::Other;
+    // What a steady step reads lies in the program's first cache line, but
+    // for deeper paths (the levels below the first) and leaves other than
+    // moves (the record).
+    SteadyPath _path;
     double _steadySubtractBelow[kSteadyLevels - 1] = {};
     TweenRecord* _steadyLeaf = nullptr;
     bool _done = false;
@@ -217,36 +248,34 @@ void stepFinite(double& elapsed, bool& done, double duration, float dt, AdvanceT
 }
 
 inline double TweenProgram::steadyLeafTime(double elapsed) const {
-    if (_steadyDepth == 0) {
-        return elapsed;
-    }
-    double local = std::max(elapsed - _steadySubtract0, 0.0);
-    for (size_t k = 1; k < _steadyDepth; ++k) {
+    double local = std::max(elapsed - _path.subtract, 0.0);
+    for (size_t k = 1; k < _path.levels; ++k) {
         local = std::max(local - _steadySubtractBelow[k - 1], 0.0);
     }
     return local;
 }
 
 inline bool TweenProgram::stepSteady(double dt) {
-    const double elapsed = _elapsed + dt;
-    if (!(elapsed < _steadyLimit)) {
+    const double elapsed = _path.elapsed + dt;
+    if (!(elapsed < _path.limit)) {
         return false;
     }
-    _elapsed = elapsed;
-    if (_steadyLeafKind == SteadyLeaf::Delay) {
+    if (_path.isSimple()) {
+        _path.stepTo(elapsed);
         return true;
     }
-    const float t = float(steadyLeafTime(elapsed) * _leafInverseDuration);
-    if (_steadyLeafKind == SteadyLeaf::Move && t < 1.0f) {
-        _target->setPosition(_moveFrom + _moveChange * t);
-    } else {
-        apply(*_steadyLeaf, t);  // a move-to at 1 goes to its end exactly
+    _path.elapsed = elapsed;
+    const float t = _path.progress(steadyLeafTime(elapsed));
+    if (_path.leaf == SteadyLeaf::Move) {
+        _path.move(t);
+    } else if (_path.leaf == SteadyLeaf::Other) {
+        apply(*_steadyLeaf, t);
     }
     return true;
 }
 
 inline void TweenProgram::apply(TweenRecord& r, float t) {
-    Node& node = *_target;
+    Node& node = *_path.target;
     const Vec3& param = r.tween.param;
     const Vec3& from = r.tween.from;
     switch (r.kind) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/actions.h"
 #include "engine/scene.h"
 #include "harness/harness.h"
@@ -25,4 +27,39 @@ TEST(SteadyStepTest, ARunThatEndedAHairEarlyStartsAtItsStartInAStepOfNoTime) {
         h.stage().step(0.0f);
         EXPECT_EQ(node->getPositionX(), 10.0f) << "step " << i;
     }
+}
+
+// The action manager steps running moves from copies of their paths kept
+// beside its list: a stopped or paused move must leave its node alone at
+// once, and each copy must stay with its own action when the list closes up.
+TEST(SteadyStepTest, StoppedAndPausedMovesStayStillAndTheOthersKeepTheirOwnWhenTheListClosesUp) {
+    Harness h;
+    Scene* scene = h.runScene(Scene::create());
+    std::vector<RefPtr<Node>> nodes;
+    for (int i = 0; i < 8; ++i) {
+        nodes.push_back(Node::create());
+        scene->addChild(nodes.back());
+        // 1/64 s frames sum exactly: after k frames of moving, node i is at (i + 1) * k / 32.
+        nodes.back()->runAction(MoveBy::create(4.0f, Vec2(8.0f * float(i + 1), 0)));
+    }
+    auto frames = [&](int n) {
+        for (int k = 0; k < n; ++k) {
+            h.stage().step(1.0f / 64);
+        }
+    };
+    auto expectMoved = [&](const std::vector<int>& framesMoved) {
+        for (size_t i = 0; i < nodes.size(); ++i) {
+            EXPECT_EQ(nodes[i]->getPositionX(), float(i + 1) * float(framesMoved[i]) / 32) << "node " << i;
+        }
+    };
+    frames(4);
+    nodes[0]->stopAllActions();  // one of eight: the list stays as it is
+    nodes[7]->pause();
+    frames(4);
+    expectMoved({4, 8, 8, 8, 8, 8, 8, 4});
+    nodes[1]->stopAllActions();
+    nodes[2]->stopAllActions();  // three of eight: the list closes up
+    nodes[7]->resume();
+    frames(4);
+    expectMoved({4, 8, 8, 12, 12, 12, 12, 8});
 }
