@@ -442,6 +442,9 @@ private:
     // This frame's visit found this node's whole subtree inside the view:
     // its children skip their own tests.
     bool _childrenInView = false;
+    // This node's entry in its parent's _childIndex holds its reach (so the
+    // node's own test need not write it again).
+    bool _entryFresh = false;
     Node* _parent = nullptr;
     // Set by Sprite or ImageView while its whole drawing is this one quad
     // (it has no draw or visit override): the visit then adds it itself.

@@ -222,6 +222,7 @@ void Node::insertChild(RefPtr<Node> child, int localZOrder) {
     raw->_parent = this;
     raw->_transformDirty = true;
     raw->_plainVisit = raw->visitsPlainly();
+    raw->_entryFresh = false;
     markBoundsDirty();
     if (!_children.empty() && _children.back()->_localZOrder > localZOrder) {
         _childrenOrderDirty = true;
@@ -558,6 +559,7 @@ void Node::markBoundsDirty() {
     // if it is not stale itself, so the entries follow the same stop.
     for (Node* n = this; n && !n->_boundsDirty; n = n->_parent) {
         n->_boundsDirty = true;
+        n->_entryFresh = false;
         if (ChildBounds* bounds = n->boundsInParent()) {
             bounds->flags |= kBoundsStale;
         }
@@ -580,6 +582,7 @@ void Node::rebuildChildBounds() {
     for (size_t i = 0; i < _children.size(); ++i) {
         Node& c = *_children[i];
         c._slot = uint32_t(i);
+        c._entryFresh = false;
         childBounds()[i] = c.staleEntry();
     }
     _childBoundsDirty = false;
@@ -662,9 +665,11 @@ inline Node::InView Node::testAgainstView(DrawList& list, const Mat4& parentToWo
     }
     // The parent may test this node from its entry from now on (a leaf that
     // may draw beyond its content keeps testing itself, as it alone knows).
-    if (ChildBounds* bounds = boundsInParent(); bounds && (_drawsInsideContent || !_children.empty())) {
+    if (ChildBounds* bounds = _entryFresh ? nullptr : boundsInParent();
+        bounds && (_drawsInsideContent || !_children.empty())) {
         bounds->reachSquared = radiusSquared;
         bounds->flags &= ~kBoundsStale;
+        _entryFresh = true;
     }
     const ChildSpace space = parent->childSpace();
     const Vec2 centre = space.centre(_position);
@@ -745,7 +750,7 @@ void Node::visit(DrawList& list, const Mat4& parentToWorld, bool parentTransform
     size_t i = 0;
     const size_t count = _children.size();
     // Whether the children's entries are read: only when they are tested at
-    // all, and some were culled or all moved (the others test themselves).
+    // all and some were culled.
     bool readEntries = false;
     if (count > 0) {
         measureChildStretch();
@@ -762,7 +767,9 @@ void Node::visit(DrawList& list, const Mat4& parentToWorld, bool parentTransform
             if (_childBoundsDirty && count >= kIndexedChildren) {
                 rebuildChildBounds();
             }
-            readEntries = !_childBoundsDirty && (changed || _someChildCulled);
+            // Entries pay where they spare reading culled children; the
+            // others test themselves as cheaply.
+            readEntries = !_childBoundsDirty && _someChildCulled;
             if (readEntries) {
                 const DrawList::DesignRect& view = list.designView();
                 float* last = _childIndex->view;
