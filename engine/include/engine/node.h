@@ -508,7 +508,6 @@ private:
     // Cold: rebuilt only for conversions and 3D nodes.
     mutable Mat4 _localTransform;
     std::string _name;
-    int _tag = kInvalidTag;
     uint64_t _orderOfArrival = 0;
     Stage* _stage = nullptr;
 
@@ -516,13 +515,16 @@ private:
     // nodes that never used them.
     friend class ActionManager;
     friend class EventDispatcher;
-    uint32_t _actionCount = 0;
     // This node's running actions in the order they started, linked through
     // the actions themselves, so that finding or stopping them never walks
     // the actions of other nodes.
     Action* _firstAction = nullptr;
     Action* _lastAction = nullptr;
+    uint32_t _actionCount = 0;
     uint32_t _listenerCount = 0;
+    // Beside the counts, so that no padding grows the node (a Sprite's quad
+    // then keeps to two cache lines).
+    int _tag = kInvalidTag;
     bool _usedScheduler = false;
 };
 

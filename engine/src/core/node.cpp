@@ -759,7 +759,9 @@ void Node::visit(DrawList& list, const Mat4& parentToWorld, bool parentTransform
             // The children are not tested: their entries are left alone
             // (their culled marks not cleared one by one) and made afresh
             // once they are tested again.
-            _childBoundsDirty = _childBoundsDirty || _someChildCulled;
+            if (_someChildCulled) {
+                _childBoundsDirty = true;
+            }
         } else {
             // Only a node of many children keeps entries: a small group's
             // children are read anyway when they show, and entries of
