@@ -379,14 +379,16 @@ private:
         // squared, in this node's space; valid unless kBoundsStale.
         float reachSquared = 0;
         uint8_t flags = 0;
+        // Moved since it was last tested (a byte of its own, so that
+        // setPosition writes it without reading the entry).
+        bool moved = false;
     };
     enum : uint8_t {
         kBoundsStale = 1,  // reach unknown: the child tests itself
         kHidden = 2,       // invisible
         kOwnVisit = 4,     // may have a visit of its own, which must run
         kCulled = 8,       // culled by bounds and not visited since (its transform is stale)
-        kMoved = 16,       // moved since it was last tested
-        kGroup = 32,       // has children
+        kGroup = 16,       // has children
     };
     // Made with the first child, apart from the node, so that a node's own
     // lines grow by one pointer only.

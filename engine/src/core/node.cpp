@@ -72,7 +72,7 @@ void Node::setPosition(const Vec2& position) {
         if (!parent->_childBoundsDirty) {
             ChildBounds& bounds = parent->childBounds()[_slot];
             bounds.position = position;
-            bounds.flags |= kMoved;
+            bounds.moved = true;
         }
         if (!parent->_boundsDirty) {
             parent->markBoundsDirty();  // its children's reach changed, not this node's own
@@ -858,7 +858,7 @@ inline size_t Node::cullChildren(size_t from, size_t end, DrawList& list, bool c
         }
         ChildBounds& entry = childBounds()[i];
         const uint8_t flags = entry.flags;
-        if ((flags & (kCulled | kMoved)) == kCulled && _childIndex->sameView) {
+        if ((flags & kCulled) && !entry.moved && _childIndex->sameView) {
             ++stillCulled;  // the same test with the same figures as last frame
             continue;
         }
@@ -867,8 +867,8 @@ inline size_t Node::cullChildren(size_t from, size_t end, DrawList& list, bool c
             tested = true;
             break;
         }
-        if (flags & kMoved) {
-            entry.flags = flags & ~kMoved;
+        if (entry.moved) {
+            entry.moved = false;
         }
         if (flags & kCulled) {
             ++stillCulled;
