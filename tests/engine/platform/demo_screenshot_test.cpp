@@ -184,7 +184,12 @@ TEST_F(DemoScreenshotTest, HelpVersionAndBadArgumentsAnswerOnTheRightStream) {
     EXPECT_EQ(run("--scale 9", out, err), 2);
     EXPECT_EQ(out, "");
     EXPECT_NE(err.find("--scale"), std::string::npos);
-    EXPECT_EQ(run("--headless --screenshot /no/such/dir/shot.png", out, err), 1);
+    // A data directory of the test's own: the default one may be held by a
+    // game (or another test) running at the same time.
+    EXPECT_EQ(
+        run("--headless --screenshot /no/such/dir/shot.png --data-dir '" + (dir_ / "data").string() + "'",
+            out, err),
+        1);
     EXPECT_NE(err.find("/no/such/dir/shot.png"), std::string::npos) << err;
 }
 
