@@ -8,15 +8,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 
 #include "app_icon.h"
 #include "asset_list.h"
 #include "built_assets.h"
 #include "engine/frame_cache.h"
+#include "render.h"
 
 namespace asset_test {
 namespace {
@@ -51,6 +54,74 @@ TEST(AssetFiles, AtlasesDecodeAndHoldTheirFramesWithoutOverlap) {
     }
 }
 
+// A trimmed frame must draw exactly what its whole picture would: every pixel
+// left out is fully transparent, the stored ones sit where the offset says,
+// and a transparent row or column stays round them wherever the picture has
+// room, so filtering at the edge reads what it read before. Untrimmed frames
+// are stored whole.
+TEST(AssetFiles, TrimmedFramesKeepEveryVisiblePixelInPlace) {
+    const auto frames = allFrames();
+    std::map<std::string, Picture> atlases;
+    int trimmed = 0;
+    for (const assetgen::FrameAsset& f : assetgen::frameAssets()) {
+        SCOPED_TRACE(f.name);
+        const FrameRect& r = frames.at(f.name);
+        if (!f.trim) {
+            EXPECT_TRUE(r.w == f.width && r.h == f.height && r.offsetX == 0 && r.offsetY == 0);
+            continue;
+        }
+        if (!atlases.count(r.atlas)) {
+            std::string error;
+            auto pic = decodePng(resDir() + "/" + r.atlas + ".png", &error);
+            ASSERT_TRUE(pic) << error;
+            atlases[r.atlas] = std::move(*pic);
+        }
+        const Picture& atlas = atlases[r.atlas];
+        // The stored box in the picture (pixels, y down).
+        const int boxX = r.offsetX + (f.width - r.w) / 2;
+        const int boxY = (f.height - r.h) / 2 - r.offsetY;
+        ASSERT_EQ((f.width - r.w) % 2, 0);
+        ASSERT_EQ((f.height - r.h) % 2, 0);
+        ASSERT_TRUE(boxX >= 0 && boxY >= 0 && boxX + r.w <= f.width && boxY + r.h <= f.height);
+        trimmed += r.w * r.h < f.width * f.height ? 1 : 0;
+
+        cairo_surface_t* picture = assetgen::renderPicture(f.paint, f.width, f.height);
+        const int stride = cairo_image_surface_get_stride(picture) / 4;
+        const auto* px = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(picture));
+        int misplaced = 0, leftOut = 0;
+        bool edgeVisible = false;
+        for (int y = 0; y < f.height; ++y) {
+            for (int x = 0; x < f.width; ++x) {
+                const uint32_t p = px[y * stride + x];
+                const int alpha = int(p >> 24);
+                const bool inBox = x >= boxX && x < boxX + r.w && y >= boxY && y < boxY + r.h;
+                if (!inBox) {
+                    leftOut += alpha != 0 ? 1 : 0;
+                    continue;
+                }
+                const bool onEdge = x == boxX || y == boxY || x == boxX + r.w - 1 || y == boxY + r.h - 1;
+                const bool pictureEdge = x == 0 || y == 0 || x == f.width - 1 || y == f.height - 1;
+                edgeVisible = edgeVisible || (alpha != 0 && onEdge && !pictureEdge);
+                const unsigned char* stored =
+                    &atlas.rgba[(size_t(r.y + y - boxY) * size_t(atlas.width) + size_t(r.x + x - boxX)) * 4];
+                // The atlas holds straight alpha, cairo premultiplied: compare
+                // premultiplied, within rounding.
+                bool same = stored[3] == alpha;
+                for (int c = 0; c < 3 && same; ++c) {
+                    const int premultiplied = int((p >> (16 - 8 * c)) & 0xff);
+                    same = std::abs(stored[c] * alpha / 255 - premultiplied) <= 1;
+                }
+                misplaced += same ? 0 : 1;
+            }
+        }
+        cairo_surface_destroy(picture);
+        EXPECT_EQ(leftOut, 0) << "visible pixels left out of the stored box";
+        EXPECT_EQ(misplaced, 0) << "stored pixels that differ from the picture's";
+        EXPECT_FALSE(edgeVisible) << "no transparent border kept round the stored box";
+    }
+    EXPECT_GT(trimmed, 0) << "no frame is trimmed";
+}
+
 TEST(AssetFiles, EngineReadsEveryFrameList) {
     for (int i = 0; i < assetgen::kAtlasCount; ++i) {
         const std::string name = assetgen::atlasName(i);
@@ -71,7 +142,10 @@ TEST(AssetFiles, EngineReadsEveryFrameList) {
             EXPECT_EQ(f.rect.size.width, r.w) << f.name;
             EXPECT_EQ(f.rect.size.height, r.h) << f.name;
             EXPECT_FALSE(f.rotated) << f.name;
-            EXPECT_EQ(f.sourceSize.width, r.w) << f.name;
+            EXPECT_EQ(f.offset.x, r.offsetX) << f.name;
+            EXPECT_EQ(f.offset.y, r.offsetY) << f.name;
+            EXPECT_EQ(f.sourceSize.width, r.sourceW) << f.name;
+            EXPECT_EQ(f.sourceSize.height, r.sourceH) << f.name;
         }
     }
 }

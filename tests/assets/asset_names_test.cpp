@@ -80,8 +80,8 @@ TEST(AssetNames, EveryListedAssetIsBuiltOnceWhereTheListSays) {
         const auto it = frames.find(f.name);
         ASSERT_NE(it, frames.end()) << "not in any atlas: " << f.name;
         EXPECT_EQ(it->second.atlas, assetgen::atlasName(f.atlas)) << f.name;
-        EXPECT_EQ(it->second.w, f.width) << f.name;
-        EXPECT_EQ(it->second.h, f.height) << f.name;
+        EXPECT_EQ(it->second.sourceW, f.width) << f.name;
+        EXPECT_EQ(it->second.sourceH, f.height) << f.name;
     }
     EXPECT_EQ(frames.size(), assetgen::frameAssets().size()) << "the atlases hold frames that are not listed";
     for (const auto& image : assetgen::imageAssets()) {

@@ -31,12 +31,16 @@ std::optional<FrameList> readFrameList(const std::string& file, const std::strin
     text << in.rdbuf();
     const std::string s = text.str();
     FrameList list;
-    // Each frame: its name key, then a dict whose "frame" string holds the rect.
+    // Each frame: its name key, then a dict with the rect, the offset, the
+    // rotation flag and the untrimmed size.
     static const std::regex frame(
-        R"re(<key>([^<]+)</key>\s*<dict>\s*<key>frame</key>\s*<string>\{\{(-?\d+),(-?\d+)\},\{(\d+),(\d+)\}\}</string>)re");
+        R"re(<key>([^<]+)</key>\s*<dict>\s*<key>frame</key>\s*<string>\{\{(-?\d+),(-?\d+)\},\{(\d+),(\d+)\}\}</string>)re"
+        R"re(\s*<key>offset</key><string>\{(-?\d+),(-?\d+)\}</string>\s*<key>rotated</key><false/>)re"
+        R"re(\s*<key>sourceSize</key><string>\{(\d+),(\d+)\}</string>)re");
     for (auto it = std::sregex_iterator(s.begin(), s.end(), frame); it != std::sregex_iterator(); ++it) {
         const std::smatch& m = *it;
-        list.frames[m[1]] = {std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4]), std::stoi(m[5]), atlasName};
+        list.frames[m[1]] = {std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4]), std::stoi(m[5]), atlasName,
+                             std::stoi(m[6]), std::stoi(m[7]), std::stoi(m[8]), std::stoi(m[9])};
     }
     static const std::regex size(R"re(<key>size</key>\s*<string>\{(\d+),(\d+)\}</string>)re");
     static const std::regex texture(R"re(<key>textureFileName</key>\s*<string>([^<]+)</string>)re");

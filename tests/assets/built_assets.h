@@ -13,9 +13,14 @@ namespace asset_test {
 // The res/ folder of this build.
 std::string resDir();
 
+// A frame's rect in its atlas, and where that rect sits in the untrimmed
+// picture: `offsetX`, `offsetY` (pixels, y up) from its centre, in a picture
+// of sourceW x sourceH.
 struct FrameRect {
     int x = 0, y = 0, w = 0, h = 0;
     std::string atlas;  // "plist/kelv1_atlas_N"
+    int offsetX = 0, offsetY = 0;
+    int sourceW = 0, sourceH = 0;
 };
 
 struct FrameList {

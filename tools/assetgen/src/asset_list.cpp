@@ -13,7 +13,10 @@ using namespace art;
 
 // Atlases, by the screen that needs them first: the main menu's title and
 // buttons come in with atlas 0, so the title can show while the rest loads.
-enum Atlas { kMenu = 0, kDialogs = 1, kBoard = 2, kExplosion = 3, kGameBars = 4, kResult = 5, kLevelMap = 6 };
+// Everything a board draws (cells, overlays, explosions) shares one atlas, so
+// that a board is drawn in one batch however its explosions interleave with
+// its cells.
+enum Atlas { kMenu = 0, kDialogs = 1, kBoard = 2, kHeadBar = 3, kModeBar = 4, kResult = 5, kLevelMap = 6 };
 
 constexpr int kCell = 128;           // cells and their overlays; shown at 64 units
 constexpr int kExplosionSide = 160;  // shown at its own size, larger than a cell
@@ -35,6 +38,10 @@ std::vector<FrameAsset> makeFrames() {
     std::vector<FrameAsset> f;
     auto add = [&](std::string name, int w, int h, int atlas, Painter p) {
         f.push_back({std::move(name), w, h, atlas, std::move(p)});
+    };
+    // Mostly transparent frames that a board draws by the hundred.
+    auto addTrimmed = [&](std::string name, int w, int h, int atlas, Painter p) {
+        f.push_back({std::move(name), w, h, atlas, std::move(p), true});
     };
 
     // Main menu: the garland, the seven title letters, menu buttons, clouds.
@@ -64,22 +71,22 @@ std::vector<FrameAsset> makeFrames() {
     add("kelv1_cell_blank_0.png", kCell, kCell, kBoard, with(cellOpen, false));
     add("kelv1_cell_warning_0.png", kCell, kCell, kBoard, with(cellOpen, true));
     for (int n = 1; n <= 8; ++n) {
-        add(numbered("kelv1_num0_%02d.png", n), kCell, kCell, kBoard, with(number, n));
+        addTrimmed(numbered("kelv1_num0_%02d.png", n), kCell, kCell, kBoard, with(number, n));
     }
-    add("kelv1_flag0_0.png", kCell, kCell, kBoard, flag);
-    add("kelv1_question0_0.png", kCell, kCell, kBoard, question);
-    add("kelv1_mine0_0.png", kCell, kCell, kBoard, mine);
-    add("kelv1_error0_0.png", kCell, kCell, kBoard, wrongFlag);
+    addTrimmed("kelv1_flag0_0.png", kCell, kCell, kBoard, flag);
+    addTrimmed("kelv1_question0_0.png", kCell, kCell, kBoard, question);
+    addTrimmed("kelv1_mine0_0.png", kCell, kCell, kBoard, mine);
+    addTrimmed("kelv1_error0_0.png", kCell, kCell, kBoard, wrongFlag);
 
     for (int i = 1; i <= kExplosionFrames; ++i) {
-        add(numbered("kelv1_explosion0_%02d.png", i), kExplosionSide, kExplosionSide, kExplosion,
-            with(explosion, i - 1, kExplosionFrames));
+        addTrimmed(numbered("kelv1_explosion0_%02d.png", i), kExplosionSide, kExplosionSide, kBoard,
+                   with(explosion, i - 1, kExplosionFrames));
     }
 
-    // Game screen: head bar buttons, counters, the face, the mode buttons; the
-    // level map's head bar shares them.
+    // Game screen: head bar buttons, counters and the face (the level map's
+    // head bar shares the buttons), then the bottom bar's mode buttons.
     auto head = [&](const char* name, HeadButton kind, bool pressed) {
-        add(name, 120, 114, kGameBars, with(headButton, kind, pressed));
+        add(name, 120, 114, kHeadBar, with(headButton, kind, pressed));
     };
     head("kelv1_btn_return0_0.png", HeadButton::Return, false);
     head("kelv1_btn_return1_0.png", HeadButton::Return, true);
@@ -87,11 +94,11 @@ std::vector<FrameAsset> makeFrames() {
     head("kelv1_btn_right1_0.png", HeadButton::Restart, true);
     head("kelv1_btn_config0_0.png", HeadButton::Settings, false);
     head("kelv1_btn_config1_0.png", HeadButton::Settings, true);
-    add("kelv1_head_back1_0.png", 80, 80, kGameBars, headPlate);
-    add("kelv1_lbl_clock0_0.png", 44, 44, kGameBars, clockIcon);
-    add("kelv1_lbl_mine0_0.png", 44, 44, kGameBars, mineIcon);
+    add("kelv1_head_back1_0.png", 80, 80, kHeadBar, headPlate);
+    add("kelv1_lbl_clock0_0.png", 44, 44, kHeadBar, clockIcon);
+    add("kelv1_lbl_mine0_0.png", 44, 44, kHeadBar, mineIcon);
     auto mode = [&](const char* name, Mode m, bool selected) {
-        add(name, 240, 112, kGameBars, with(modeButton, m, selected));
+        add(name, 240, 112, kModeBar, with(modeButton, m, selected));
     };
     mode("kelv1_btn_dig0_0.png", Mode::Dig, false);
     mode("kelv1_btn_dig1_0.png", Mode::Dig, true);
@@ -99,7 +106,7 @@ std::vector<FrameAsset> makeFrames() {
     mode("kelv1_btn_flag1_0.png", Mode::Flag, true);
     mode("kelv1_btn_question0_0.png", Mode::Question, false);
     mode("kelv1_btn_question1_0.png", Mode::Question, true);
-    auto mood = [&](const char* name, Face m) { add(name, 84, 84, kGameBars, with(face, m)); };
+    auto mood = [&](const char* name, Face m) { add(name, 84, 84, kHeadBar, with(face, m)); };
     mood("kelv1_emoji_smile0_0.png", Face::Smile);
     mood("kelv1_emoji_smile1_0.png", Face::Blink);
     mood("kelv1_emoji_sunglasses_0.png", Face::Sunglasses);

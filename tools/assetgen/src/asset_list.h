@@ -18,13 +18,17 @@ namespace assetgen {
 using Painter = std::function<void(cairo_t* cr, double w, double h)>;
 
 // One sprite frame: `name` is the full frame name the game asks for
-// ("kelv1_cell_normal_0.png"); `atlas` is 0 ... kAtlasCount - 1.
+// ("kelv1_cell_normal_0.png"); `atlas` is 0 ... kAtlasCount - 1. A trimmed
+// frame is stored without its transparent border (the frame list gives its
+// place in the listed size, so it draws where the whole picture would); only
+// frames drawn as plain sprites may be, never a nine-slice or tiled one.
 struct FrameAsset {
     std::string name;
     int width;
     int height;
     int atlas;
     Painter paint;
+    bool trim = false;
 };
 
 // One separate image: `path` is the name the game asks for ("local/...png").

@@ -12,6 +12,7 @@
 #include "app_icon.h"
 #include "asset_list.h"
 #include "atlas_packer.h"
+#include "frame_trim.h"
 #include "mp3_encoder.h"
 #include "paint.h"
 #include "render.h"
@@ -67,7 +68,15 @@ void extrudeEdges(cairo_surface_t* atlas, int x, int y, int w, int h) {
     }
 }
 
-std::string plistText(const std::vector<const FrameAsset*>& frames, const PackedAtlas& packed,
+// A frame as its atlas holds it: the picture painted at the listed size and
+// the box of it that is stored (the whole picture unless the frame is trimmed).
+struct PaintedFrame {
+    const FrameAsset* asset;
+    cairo_surface_t* picture;
+    TrimBox box;
+};
+
+std::string plistText(const std::vector<PaintedFrame>& frames, const PackedAtlas& packed,
                       const std::string& textureFile) {
     std::string out =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -76,12 +85,14 @@ std::string plistText(const std::vector<const FrameAsset*>& frames, const Packed
         "<plist version=\"1.0\">\n<dict>\n  <key>frames</key>\n  <dict>\n";
     char buf[256];
     for (size_t i = 0; i < frames.size(); ++i) {
-        const FrameAsset& f = *frames[i];
-        std::snprintf(buf, sizeof buf, "{{%d,%d},{%d,%d}}", packed.rects[i].x, packed.rects[i].y, f.width,
-                      f.height);
+        const FrameAsset& f = *frames[i].asset;
+        const TrimBox& box = frames[i].box;
+        std::snprintf(buf, sizeof buf, "{{%d,%d},{%d,%d}}", packed.rects[i].x, packed.rects[i].y, box.width,
+                      box.height);
         out += "    <key>" + f.name + "</key>\n    <dict>\n";
         out += "      <key>frame</key><string>" + std::string(buf) + "</string>\n";
-        out += "      <key>offset</key><string>{0,0}</string>\n";
+        std::snprintf(buf, sizeof buf, "{%d,%d}", trimOffsetX(box, f.width), trimOffsetY(box, f.height));
+        out += "      <key>offset</key><string>" + std::string(buf) + "</string>\n";
         out += "      <key>rotated</key><false/>\n";
         std::snprintf(buf, sizeof buf, "{%d,%d}", f.width, f.height);
         out += "      <key>sourceSize</key><string>" + std::string(buf) + "</string>\n    </dict>\n";
@@ -95,34 +106,44 @@ std::string plistText(const std::vector<const FrameAsset*>& frames, const Packed
 }
 
 bool buildAtlas(int index, const std::string& outDir) {
-    std::vector<const FrameAsset*> frames;
+    std::vector<PaintedFrame> frames;
     std::vector<RectSize> sizes;
     for (const FrameAsset& f : frameAssets()) {
         if (f.atlas == index) {
-            frames.push_back(&f);
-            sizes.push_back({f.width, f.height});
+            cairo_surface_t* picture = renderPicture(f.paint, f.width, f.height);
+            const TrimBox box = f.trim ? opaqueBox(picture) : TrimBox{0, 0, f.width, f.height};
+            frames.push_back({&f, picture, box});
+            sizes.push_back({box.width, box.height});
         }
     }
+    const auto release = [&] {
+        for (const PaintedFrame& frame : frames) {
+            cairo_surface_destroy(frame.picture);
+        }
+    };
     const std::string name = atlasName(index);  // "plist/kelv1_atlas_N"
     auto packed = packAtlas(sizes, kPadding);
     if (!packed) {
         std::fprintf(stderr, "assetgen: the frames of %s do not fit into 4096 x 4096\n", name.c_str());
+        release();
         return false;
     }
     cairo_surface_t* atlas = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, packed->width, packed->height);
     cairo_t* cr = cairo_create(atlas);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     for (size_t i = 0; i < frames.size(); ++i) {
-        cairo_surface_t* pic = renderPicture(frames[i]->paint, frames[i]->width, frames[i]->height);
-        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-        cairo_set_source_surface(cr, pic, packed->rects[i].x, packed->rects[i].y);
-        cairo_rectangle(cr, packed->rects[i].x, packed->rects[i].y, frames[i]->width, frames[i]->height);
+        const TrimBox& box = frames[i].box;
+        const PackedRect& at = packed->rects[i];
+        cairo_set_source_surface(cr, frames[i].picture, at.x - box.x, at.y - box.y);
+        cairo_rectangle(cr, at.x, at.y, box.width, box.height);
         cairo_fill(cr);
-        cairo_surface_destroy(pic);
     }
     cairo_destroy(cr);
+    release();
     cairo_surface_flush(atlas);
     for (size_t i = 0; i < frames.size(); ++i) {
-        extrudeEdges(atlas, packed->rects[i].x, packed->rects[i].y, frames[i]->width, frames[i]->height);
+        extrudeEdges(atlas, packed->rects[i].x, packed->rects[i].y, frames[i].box.width,
+                     frames[i].box.height);
     }
     cairo_surface_mark_dirty(atlas);
     const std::string base = name.substr(name.find('/') + 1);
