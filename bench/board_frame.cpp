@@ -226,7 +226,9 @@ void BM_LossRevealEngineFrame(benchmark::State& state) {
     reveal.report(state);
 }
 
-// The whole frame, the engine's step and the renderer's drawing of it.
+// The whole frame, the engine's step and the renderer's drawing of it, for
+// every frame of one whole reveal (from the hit to the end hook), so that each
+// run covers the late stretch where most marks and explosions show.
 void renderedReveal(benchmark::State& state, engine::OffscreenRenderer::Kind kind) {
     if (!atlasesReady(state)) {
         return;
@@ -246,21 +248,29 @@ void renderedReveal(benchmark::State& state, engine::OffscreenRenderer::Kind kin
     target->finish();
     std::vector<double> frameMilliseconds;
     for (auto _ : state) {
-        state.PauseTiming();
         reveal.restartIfOver();
-        state.ResumeTiming();
-        const auto start = Clock::now();
-        reveal.frame();
-        target->render(board.stage.getDrawList());
-        target->finish();
-        frameMilliseconds.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        double seconds = 0;
+        do {
+            const auto start = Clock::now();
+            reveal.frame();
+            target->render(board.stage.getDrawList());
+            target->finish();
+            const double took = std::chrono::duration<double>(Clock::now() - start).count();
+            seconds += took;
+            frameMilliseconds.push_back(took * 1000);
+        } while (!board.overAnimationEnded);
+        state.SetIterationTime(seconds);
     }
     reveal.report(state);
-    // The heaviest frames are what a player sees stutter.
+    // The heaviest frames are what a player sees stutter; the 99th percentile
+    // tells a stretch of them from a one-off.
     const interleaved::Summary frames = interleaved::summarise(frameMilliseconds);
+    std::sort(frameMilliseconds.begin(), frameMilliseconds.end());
+    state.counters["frames"] = double(frameMilliseconds.size());
     state.counters["median_ms"] = frames.median;
     state.counters["p90_ms"] = frames.high;
-    state.counters["worst_ms"] = *std::max_element(frameMilliseconds.begin(), frameMilliseconds.end());
+    state.counters["p99_ms"] = frameMilliseconds[(frameMilliseconds.size() - 1) * 99 / 100];
+    state.counters["worst_ms"] = frameMilliseconds.back();
     state.SetLabel(target->name());
 }
 
@@ -320,8 +330,9 @@ void BM_TeardownMidReveal(benchmark::State& state) {
 }
 
 BENCHMARK(BM_LossRevealEngineFrame)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_LossRevealWholeFrameSoftware)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LossRevealWholeFrameOpenGL)->Unit(benchmark::kMillisecond);
+// One whole reveal per run (about 1,800 frames); --benchmark_repetitions for more.
+BENCHMARK(BM_LossRevealWholeFrameSoftware)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_LossRevealWholeFrameOpenGL)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 // 0: fitted (the smallest zoom); 100 and 200: 64 and 128 units per cell.
 BENCHMARK(BM_TeardownMidReveal)
     ->Arg(15)

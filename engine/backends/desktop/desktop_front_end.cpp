@@ -13,6 +13,7 @@
 #include "backends/sdl_audio.h"
 #include "backends/sdl_draw_list_renderer.h"
 #include "backends/sdl_locale.h"
+#include "backends/software_gl.h"
 #include "backends/window_icon.h"
 #include "backends/window_size.h"
 #include "engine/detached.h"
@@ -48,6 +49,7 @@ SDL_Renderer* createRenderer(SDL_Window* window, const std::vector<std::string>&
 }  // namespace
 
 DesktopFrontEnd::DesktopFrontEnd(DesktopOptions options) : _options(options) {
+    sizeSoftwareGlThreads();
     // Touches become fingers, mouse events stay mouse events: the input
     // mapper does its own mouse-to-touch mapping.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");

@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include "backends/sdl_draw_list_renderer.h"
+#include "backends/software_gl.h"
 #include "engine/log.h"
 
 namespace engine {
@@ -54,6 +55,7 @@ std::unique_ptr<OffscreenRenderer> OffscreenRenderer::create(Kind kind, int widt
             r->_renderer = SDL_CreateSoftwareRenderer(r->_surface);
         }
     } else {
+        sizeSoftwareGlThreads();
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             whyNot = std::string("no display: ") + SDL_GetError();
             return nullptr;
