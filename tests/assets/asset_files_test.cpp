@@ -19,12 +19,22 @@
 #include "asset_list.h"
 #include "built_assets.h"
 #include "engine/frame_cache.h"
+#include "paint.h"
 #include "render.h"
 
 namespace asset_test {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The painters' font stays loaded until the generator releases it; released
+// after the last test, for the leak checker.
+class PainterFontRelease : public ::testing::Environment {
+public:
+    void TearDown() override { assetgen::releaseFonts(); }
+};
+const ::testing::Environment* const kPainterFontRelease =
+    ::testing::AddGlobalTestEnvironment(new PainterFontRelease);
 
 TEST(AssetFiles, AtlasesDecodeAndHoldTheirFramesWithoutOverlap) {
     for (int i = 0; i < assetgen::kAtlasCount; ++i) {
