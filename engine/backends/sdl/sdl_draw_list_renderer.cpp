@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "backends/texel_opacity.h"
 #include "engine/draw_list.h"
 #include "engine/log.h"
 #include "engine/texture.h"
@@ -21,22 +22,38 @@ static_assert(offsetof(Vertex, x) == offsetof(SDL_Vertex, position));
 static_assert(offsetof(Vertex, r) == offsetof(SDL_Vertex, color));
 static_assert(offsetof(Vertex, u) == offsetof(SDL_Vertex, tex_coord));
 
+}  // namespace
+
 // What a renderer keeps in a Texture's backend slot.
-struct CachedTexture {
+struct SdlDrawListRenderer::CachedTexture {
     std::weak_ptr<int> owner;
     SDL_Texture* texture = nullptr;
     uint64_t version = 0;
+    // Software renderer only, made on first use: the same pixels set to be
+    // copied, for quads whose texels are all opaque. A texture's blend mode
+    // is not switched per quad instead, because the software renderer then
+    // works out how to blit it afresh every time.
+    SDL_Texture* copying = nullptr;
+    uint64_t copyingVersion = 0;
+    TexelOpacity opacity;
 
     CachedTexture() = default;
     CachedTexture(const CachedTexture&) = delete;
     CachedTexture& operator=(const CachedTexture&) = delete;
     ~CachedTexture() {
         // A dead renderer has destroyed its textures already.
-        if (texture != nullptr && !owner.expired()) {
-            SDL_DestroyTexture(texture);
+        if (owner.expired()) {
+            return;
+        }
+        for (SDL_Texture* made : {texture, copying}) {
+            if (made != nullptr) {
+                SDL_DestroyTexture(made);
+            }
         }
     }
 };
+
+namespace {
 
 // Colour only and opaque in every vertex: blending it would only copy its
 // colour, at the cost of reading every pixel it covers.
@@ -91,6 +108,10 @@ bool asRectangles(std::span<const Vertex> vertices, std::span<const int> indices
     return true;
 }
 
+SDL_ScaleMode scaleMode(const DrawBatch& batch) {
+    return batch.filter == TextureFilter::Linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
+}
+
 }  // namespace
 
 SdlDrawListRenderer::SdlDrawListRenderer(SDL_Renderer* renderer)
@@ -101,7 +122,7 @@ SdlDrawListRenderer::SdlDrawListRenderer(SDL_Renderer* renderer)
 
 SdlDrawListRenderer::~SdlDrawListRenderer() = default;
 
-SDL_Texture* SdlDrawListRenderer::textureFor(const Texture& texture) {
+SdlDrawListRenderer::CachedTexture* SdlDrawListRenderer::cachedFor(const Texture& texture) {
     std::shared_ptr<void>& slot = texture.backendSlot();
     auto* cached = static_cast<CachedTexture*>(slot.get());
     if (cached != nullptr && cached->owner.lock() != _lifeToken) {
@@ -111,14 +132,10 @@ SDL_Texture* SdlDrawListRenderer::textureFor(const Texture& texture) {
     if (cached == nullptr) {
         auto fresh = std::make_shared<CachedTexture>();
         fresh->owner = _lifeToken;
-        fresh->texture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                           texture.getPixelsWide(), texture.getPixelsHigh());
+        fresh->texture = makeTexture(texture, true);
         if (fresh->texture == nullptr) {
-            logf("a %d x %d texture cannot be made: %s", texture.getPixelsWide(), texture.getPixelsHigh(),
-                 SDL_GetError());
             return nullptr;
         }
-        SDL_SetTextureBlendMode(fresh->texture, SDL_BLENDMODE_BLEND);
         cached = fresh.get();
         slot = std::move(fresh);
     }
@@ -128,19 +145,46 @@ SDL_Texture* SdlDrawListRenderer::textureFor(const Texture& texture) {
         SDL_QueryTexture(cached->texture, nullptr, nullptr, &w, &h);
         if (w != texture.getPixelsWide() || h != texture.getPixelsHigh()) {
             slot.reset();  // resized: make a new one
-            return textureFor(texture);
+            return cachedFor(texture);
         }
         SDL_UpdateTexture(cached->texture, nullptr, texture.getPixels().data(), texture.getPixelsWide() * 4);
         cached->version = texture.getVersion();
     }
-    return cached->texture;
+    return cached;
+}
+
+SDL_Texture* SdlDrawListRenderer::makeTexture(const Texture& texture, bool blending) {
+    SDL_Texture* made = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                          texture.getPixelsWide(), texture.getPixelsHigh());
+    if (made == nullptr) {
+        logf("a %d x %d texture cannot be made: %s", texture.getPixelsWide(), texture.getPixelsHigh(),
+             SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(made, blending ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    return made;
+}
+
+SDL_Texture* SdlDrawListRenderer::copyingTextureFor(const Texture& texture, CachedTexture& cached) {
+    if (cached.copying == nullptr) {
+        cached.copying = makeTexture(texture, false);
+        if (cached.copying == nullptr) {
+            return nullptr;
+        }
+    }
+    if (cached.copyingVersion != texture.getVersion()) {
+        SDL_UpdateTexture(cached.copying, nullptr, texture.getPixels().data(), texture.getPixelsWide() * 4);
+        cached.copyingVersion = texture.getVersion();
+    }
+    return cached.copying;
 }
 
 void SdlDrawListRenderer::drawBackdrop(const Texture& texture) {
-    SDL_Texture* image = textureFor(texture);
-    if (image == nullptr) {
+    CachedTexture* cached = cachedFor(texture);
+    if (cached == nullptr) {
         return;
     }
+    SDL_Texture* image = cached->texture;
     SDL_Rect viewport;
     SDL_RenderGetViewport(_renderer, &viewport);
     SDL_RenderSetViewport(_renderer, nullptr);
@@ -149,13 +193,30 @@ void SdlDrawListRenderer::drawBackdrop(const Texture& texture) {
     SDL_RenderSetViewport(_renderer, &viewport);
 }
 
-bool SdlDrawListRenderer::drawBatch(const DrawList& frame, const DrawBatch& batch, SDL_Texture* texture) {
-    const auto* vertices = reinterpret_cast<const SDL_Vertex*>(frame.vertices().data());
-    const int vertexCount = static_cast<int>(frame.vertices().size());
-    const int* indices = frame.indices().data() + batch.firstIndex;
+bool SdlDrawListRenderer::drawGeometry(const DrawList& frame, const DrawBatch& batch, SDL_Texture* texture,
+                                       int firstIndex, int indexCount) {
+    if (indexCount < 0) {
+        firstIndex = batch.firstIndex;
+        indexCount = batch.indexCount;
+    }
+    if (indexCount <= 0) {
+        return true;
+    }
+    // SDL checks every vertex it is given on every call, so it gets only the
+    // ones these indices use, with the indices made relative to the first.
+    const std::span<const int> used = frame.indices().subspan(size_t(firstIndex), size_t(indexCount));
+    const auto [lowest, highest] = std::minmax_element(used.begin(), used.end());
+    _relativeIndices.resize(used.size());
+    std::transform(used.begin(), used.end(), _relativeIndices.begin(),
+                   [low = *lowest](int i) { return i - low; });
+    const auto* vertices = reinterpret_cast<const SDL_Vertex*>(frame.vertices().data()) + *lowest;
+    return SDL_RenderGeometry(_renderer, texture, vertices, *highest - *lowest + 1, _relativeIndices.data(),
+                              indexCount) == 0;
+}
+
+bool SdlDrawListRenderer::drawUntextured(const DrawList& frame, const DrawBatch& batch) {
     if (!opaqueUntextured(frame.vertices(), batch)) {
-        // Indices in a batch are absolute positions in the vertex array.
-        return SDL_RenderGeometry(_renderer, texture, vertices, vertexCount, indices, batch.indexCount) == 0;
+        return drawGeometry(frame, batch, nullptr);
     }
     // Opaque colour is written, not blended: the same pixels for less work.
     // The software renderer fills rectangles given as triangles blending
@@ -163,15 +224,55 @@ bool SdlDrawListRenderer::drawBatch(const DrawList& frame, const DrawBatch& batc
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
     bool drawn = false;
     if (_software && asRectangles(frame.vertices(), frame.indices(), batch, _rects)) {
-        const SDL_Color colour = vertices[batch.firstVertex].color;
+        const Vertex& colour = frame.vertices()[size_t(batch.firstVertex)];
         SDL_SetRenderDrawColor(_renderer, colour.r, colour.g, colour.b, 255);
         drawn = _rects.empty() ||
                 SDL_RenderFillRectsF(_renderer, _rects.data(), static_cast<int>(_rects.size())) == 0;
     } else {
-        drawn = SDL_RenderGeometry(_renderer, nullptr, vertices, vertexCount, indices, batch.indexCount) == 0;
+        drawn = drawGeometry(frame, batch, nullptr);
     }
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
     return drawn;
+}
+
+bool SdlDrawListRenderer::drawCopyingOpaqueQuads(const DrawList& frame, const DrawBatch& batch,
+                                                 CachedTexture& cached) {
+    std::span<const Vertex> vertices = frame.vertices();
+    std::span<const int> indices = frame.indices();
+    if (batch.indexCount % 6 != 0) {
+        return drawGeometry(frame, batch, cached.texture);
+    }
+    SDL_Texture* copying = nullptr;
+    // Consecutive quads of one kind go to SDL together.
+    int runStart = batch.firstIndex;
+    bool runOpaque = false;
+    const int end = batch.firstIndex + batch.indexCount;
+    for (int i = batch.firstIndex; i <= end; i += 6) {
+        bool opaque = false;
+        if (i < end) {
+            const int* q = &indices[size_t(i)];
+            const int base = q[0];
+            const Vertex* v = &vertices[size_t(base)];
+            opaque = q[1] == base + 1 && q[2] == base + 2 && q[3] == base && q[4] == base + 2 &&
+                     q[5] == base + 3 && v[0].a == 255 && v[1].a == 255 && v[2].a == 255 && v[3].a == 255 &&
+                     cached.opacity.opaque(*batch.texture, v[0].u, v[0].v, v[2].u, v[2].v);
+        }
+        if (i > runStart && (i == end || opaque != runOpaque)) {
+            SDL_Texture* texture = cached.texture;
+            if (runOpaque) {
+                if (copying == nullptr && (copying = copyingTextureFor(*batch.texture, cached)) != nullptr) {
+                    SDL_SetTextureScaleMode(copying, scaleMode(batch));
+                }
+                texture = copying != nullptr ? copying : cached.texture;
+            }
+            if (!drawGeometry(frame, batch, texture, runStart, i - runStart)) {
+                return false;
+            }
+            runStart = i;
+        }
+        runOpaque = opaque;
+    }
+    return true;
 }
 
 int SdlDrawListRenderer::render(const DrawList& frame, unsigned char clearR, unsigned char clearG,
@@ -208,16 +309,19 @@ int SdlDrawListRenderer::render(const DrawList& frame, unsigned char clearR, uns
             SDL_RenderSetClipRect(_renderer, nullptr);
             clipOn = false;
         }
-        SDL_Texture* texture = nullptr;
+        bool drawn = false;
         if (batch.texture != nullptr) {
-            texture = textureFor(*batch.texture);
-            if (texture == nullptr) {
+            CachedTexture* cached = cachedFor(*batch.texture);
+            if (cached == nullptr) {
                 continue;
             }
-            SDL_SetTextureScaleMode(
-                texture, batch.filter == TextureFilter::Linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+            SDL_SetTextureScaleMode(cached->texture, scaleMode(batch));
+            drawn = _software ? drawCopyingOpaqueQuads(frame, batch, *cached)
+                              : drawGeometry(frame, batch, cached->texture);
+        } else {
+            drawn = drawUntextured(frame, batch);
         }
-        if (!drawBatch(frame, batch, texture)) {
+        if (!drawn) {
             logf("drawing failed: %s", SDL_GetError());
             return calls;
         }

@@ -1,6 +1,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -127,6 +128,47 @@ TEST_F(DrawListRendererTest, OpaqueColourKeepsEachQuadsColourAndShape) {
     EXPECT_EQ(at(48, 16), kBlue);
     EXPECT_EQ(at(34, 2), 0xFFFFFFFF);
     EXPECT_EQ(at(62, 30), 0xFFFFFFFF);
+}
+
+// An axis-aligned quad showing texels u0 ... u1 of a one-row texture.
+void addTexels(DrawList& list, const Texture* texture, float x0, float x1, float u0, float u1) {
+    const Vertex v[4] = {{x0, 0, 255, 255, 255, 255, u0, 0},
+                         {x1, 0, 255, 255, 255, 255, u1, 0},
+                         {x1, 32, 255, 255, 255, 255, u1, 1},
+                         {x0, 32, 255, 255, 255, 255, u0, 1}};
+    list.addTriangles(texture, v, 4, kQuad, 6);
+}
+
+TEST_F(DrawListRendererTest, OpaqueTexelsAreCopiedInDrawingOrderAndBlendOnceTheyAreNot) {
+    // One batch over blue: an opaque red texel, a half-transparent green one
+    // overlapping it, then red again over the green's right half. The
+    // software renderer copies the red quads and blends the green one; each
+    // must still land in its turn.
+    auto texture = solidTexture(2, 1, {kRed, 0x00FF0080});
+    auto draw = [&] {
+        list_.begin(Size(64, 32), 1.0f, nullptr);
+        addRect(list_, nullptr, 0, 0, 64, 32, Color4B(0, 0, 255, 255));
+        addTexels(list_, texture.get(), 0, 16, 0, 0.5f);
+        addTexels(list_, texture.get(), 8, 24, 0.5f, 1);
+        addTexels(list_, texture.get(), 16, 32, 0, 0.5f);
+        list_.finish();
+        ASSERT_EQ(list_.batches().size(), 2u);
+        target_->render(list_);
+    };
+    const auto near = [](uint32_t pixel, int r, int g, int b) {
+        return std::abs(int(pixel >> 24) - r) <= 2 && std::abs(int((pixel >> 16) & 0xFF) - g) <= 2 &&
+               std::abs(int((pixel >> 8) & 0xFF) - b) <= 2;
+    };
+    draw();
+    EXPECT_EQ(at(4, 16), kRed);
+    EXPECT_TRUE(near(at(12, 16), 127, 128, 0)) << std::hex << at(12, 16);  // green over red
+    EXPECT_EQ(at(20, 16), kRed);                                           // red over green over red
+    EXPECT_TRUE(near(at(40, 16), 0, 0, 255));
+
+    // The red texel turned half transparent: it must now blend over blue.
+    texture->updatePixels(2, 1, {255, 0, 0, 128, 0, 255, 0, 128});
+    draw();
+    EXPECT_TRUE(near(at(4, 16), 128, 0, 127)) << std::hex << at(4, 16);
 }
 
 TEST_F(DrawListRendererTest, ClipRectangleLimitsDrawing) {

@@ -20,7 +20,10 @@ struct DrawBatch;
 // batch's filter as the texture's scale mode, straight-alpha blending. A
 // batch of opaque colour only is written without blending (the same pixels),
 // and on the software renderer as filled rectangles when it is made of
-// level quads of one colour (SDL would blend them otherwise).
+// level quads of one colour (SDL would blend them otherwise). On the software
+// renderer, textured quads whose texels and vertices are all opaque are
+// copied rather than blended (the same pixels; a batch then goes to SDL in
+// runs of quads of one kind).
 //
 // Textures: each engine Texture gets one SDL texture, kept in the Texture's
 // backend slot and uploaded again when its version changes. The slot entry
@@ -41,7 +44,7 @@ public:
     // Clears the whole target to `clear` (RGB, opaque) and draws `frame` in
     // the renderer's viewport (clip rectangles are relative to it, as in
     // SDL). Does not present.
-    // Returns the number of draw calls made (one per batch drawn).
+    // Returns the number of batches drawn.
     int render(const DrawList& frame, unsigned char clearR = 0, unsigned char clearG = 0,
                unsigned char clearB = 0);
 
@@ -53,17 +56,28 @@ public:
     SDL_Renderer* sdlRenderer() const { return _renderer; }
 
 private:
-    SDL_Texture* textureFor(const Texture& texture);
-    // One batch; false when SDL refused it.
-    bool drawBatch(const DrawList& frame, const DrawBatch& batch, SDL_Texture* texture);
+    struct CachedTexture;
+    // The SDL texture of `texture` (made or uploaded again as needed), or null
+    // after a log line.
+    CachedTexture* cachedFor(const Texture& texture);
+    SDL_Texture* makeTexture(const Texture& texture, bool blending);
+    SDL_Texture* copyingTextureFor(const Texture& texture, CachedTexture& cached);
+    // Each returns false when SDL refused to draw. The batch's triangles, or
+    // `indexCount` of its indices from `firstIndex`:
+    bool drawGeometry(const DrawList& frame, const DrawBatch& batch, SDL_Texture* texture, int firstIndex = 0,
+                      int indexCount = -1);
+    bool drawUntextured(const DrawList& frame, const DrawBatch& batch);
+    bool drawCopyingOpaqueQuads(const DrawList& frame, const DrawBatch& batch, CachedTexture& cached);
     // Over the whole target, whatever the viewport.
     void drawBackdrop(const Texture& texture);
 
     SDL_Renderer* _renderer;
     RefPtr<Texture> _backdrop;
     bool _software = false;
-    // The rectangles of the batch being filled, kept from batch to batch.
+    // The rectangles of the batch being filled, and the indices of the
+    // triangles being drawn, kept from batch to batch.
     std::vector<SDL_FRect> _rects;
+    std::vector<int> _relativeIndices;
     // Alive exactly as long as this renderer; slot entries hold weak links.
     std::shared_ptr<int> _lifeToken;
 };
