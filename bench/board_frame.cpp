@@ -263,7 +263,8 @@ void renderedReveal(benchmark::State& state, engine::OffscreenRenderer::Kind kin
     }
     reveal.report(state);
     // The heaviest frames are what a player sees stutter; the 99th percentile
-    // tells a stretch of them from a one-off.
+    // and the count of frames over a 60 Hz frame tell a stretch of them from
+    // a one-off.
     const interleaved::Summary frames = interleaved::summarise(frameMilliseconds);
     std::sort(frameMilliseconds.begin(), frameMilliseconds.end());
     state.counters["frames"] = double(frameMilliseconds.size());
@@ -271,6 +272,9 @@ void renderedReveal(benchmark::State& state, engine::OffscreenRenderer::Kind kin
     state.counters["p90_ms"] = frames.high;
     state.counters["p99_ms"] = frameMilliseconds[(frameMilliseconds.size() - 1) * 99 / 100];
     state.counters["worst_ms"] = frameMilliseconds.back();
+    state.counters["over_16.7ms"] =
+        double(frameMilliseconds.end() -
+               std::upper_bound(frameMilliseconds.begin(), frameMilliseconds.end(), 1000.0 / 60.0));
     state.SetLabel(target->name());
 }
 
