@@ -69,6 +69,13 @@ bool opaqueUntextured(std::span<const Vertex> vertices, const DrawBatch& batch) 
     return true;
 }
 
+// Whether the six indices from `q` are one quad as the draw list writes it:
+// its corners in turn, split along their first diagonal.
+bool isQuad(const int* q) {
+    const int base = q[0];
+    return q[1] == base + 1 && q[2] == base + 2 && q[3] == base && q[4] == base + 2 && q[5] == base + 3;
+}
+
 // The batch's triangles as rectangles of one colour, when they are all quads
 // as the draw list writes them (corners in turn, split along their first
 // diagonal) with level and upright sides, and every vertex has the colour of
@@ -89,11 +96,10 @@ bool asRectangles(std::span<const Vertex> vertices, std::span<const int> indices
     }
     for (int i = batch.firstIndex; i < batch.firstIndex + batch.indexCount; i += 6) {
         const int* q = &indices[size_t(i)];
-        const int base = q[0];
-        if (q[1] != base + 1 || q[2] != base + 2 || q[3] != base || q[4] != base + 2 || q[5] != base + 3) {
+        if (!isQuad(q)) {
             return false;
         }
-        const Vertex* v = &vertices[size_t(base)];
+        const Vertex* v = &vertices[size_t(q[0])];
         const bool level = v[0].y == v[1].y && v[2].y == v[3].y && v[0].x == v[3].x && v[1].x == v[2].x;
         const bool upright = v[0].x == v[1].x && v[2].x == v[3].x && v[0].y == v[3].y && v[1].y == v[2].y;
         if (!level && !upright) {
@@ -106,6 +112,12 @@ bool asRectangles(std::span<const Vertex> vertices, std::span<const int> indices
         }
     }
     return true;
+}
+
+// Copies the texture's pixels into `made` and notes their version.
+void upload(const Texture& texture, SDL_Texture* made, uint64_t& version) {
+    SDL_UpdateTexture(made, nullptr, texture.getPixels().data(), texture.getPixelsWide() * 4);
+    version = texture.getVersion();
 }
 
 SDL_ScaleMode scaleMode(const DrawBatch& batch) {
@@ -147,8 +159,7 @@ SdlDrawListRenderer::CachedTexture* SdlDrawListRenderer::cachedFor(const Texture
             slot.reset();  // resized: make a new one
             return cachedFor(texture);
         }
-        SDL_UpdateTexture(cached->texture, nullptr, texture.getPixels().data(), texture.getPixelsWide() * 4);
-        cached->version = texture.getVersion();
+        upload(texture, cached->texture, cached->version);
     }
     return cached;
 }
@@ -173,8 +184,7 @@ SDL_Texture* SdlDrawListRenderer::copyingTextureFor(const Texture& texture, Cach
         }
     }
     if (cached.copyingVersion != texture.getVersion()) {
-        SDL_UpdateTexture(cached.copying, nullptr, texture.getPixels().data(), texture.getPixelsWide() * 4);
-        cached.copyingVersion = texture.getVersion();
+        upload(texture, cached.copying, cached.copyingVersion);
     }
     return cached.copying;
 }
@@ -193,12 +203,12 @@ void SdlDrawListRenderer::drawBackdrop(const Texture& texture) {
     SDL_RenderSetViewport(_renderer, &viewport);
 }
 
-bool SdlDrawListRenderer::drawGeometry(const DrawList& frame, const DrawBatch& batch, SDL_Texture* texture,
-                                       int firstIndex, int indexCount) {
-    if (indexCount < 0) {
-        firstIndex = batch.firstIndex;
-        indexCount = batch.indexCount;
-    }
+bool SdlDrawListRenderer::drawGeometry(const DrawList& frame, const DrawBatch& batch, SDL_Texture* texture) {
+    return drawIndices(frame, texture, batch.firstIndex, batch.indexCount);
+}
+
+bool SdlDrawListRenderer::drawIndices(const DrawList& frame, SDL_Texture* texture, int firstIndex,
+                                      int indexCount) {
     if (indexCount <= 0) {
         return true;
     }
@@ -251,10 +261,8 @@ bool SdlDrawListRenderer::drawCopyingOpaqueQuads(const DrawList& frame, const Dr
         bool opaque = false;
         if (i < end) {
             const int* q = &indices[size_t(i)];
-            const int base = q[0];
-            const Vertex* v = &vertices[size_t(base)];
-            opaque = q[1] == base + 1 && q[2] == base + 2 && q[3] == base && q[4] == base + 2 &&
-                     q[5] == base + 3 && v[0].a == 255 && v[1].a == 255 && v[2].a == 255 && v[3].a == 255 &&
+            const Vertex* v = &vertices[size_t(q[0])];
+            opaque = isQuad(q) && v[0].a == 255 && v[1].a == 255 && v[2].a == 255 && v[3].a == 255 &&
                      cached.opacity.opaque(*batch.texture, v[0].u, v[0].v, v[2].u, v[2].v);
         }
         if (i > runStart && (i == end || opaque != runOpaque)) {
@@ -265,7 +273,7 @@ bool SdlDrawListRenderer::drawCopyingOpaqueQuads(const DrawList& frame, const Dr
                 }
                 texture = copying != nullptr ? copying : cached.texture;
             }
-            if (!drawGeometry(frame, batch, texture, runStart, i - runStart)) {
+            if (!drawIndices(frame, texture, runStart, i - runStart)) {
                 return false;
             }
             runStart = i;

@@ -63,9 +63,9 @@ private:
     SDL_Texture* makeTexture(const Texture& texture, bool blending);
     SDL_Texture* copyingTextureFor(const Texture& texture, CachedTexture& cached);
     // Each returns false when SDL refused to draw. The batch's triangles, or
-    // `indexCount` of its indices from `firstIndex`:
-    bool drawGeometry(const DrawList& frame, const DrawBatch& batch, SDL_Texture* texture, int firstIndex = 0,
-                      int indexCount = -1);
+    // the triangles of `indexCount` of the frame's indices from `firstIndex`:
+    bool drawGeometry(const DrawList& frame, const DrawBatch& batch, SDL_Texture* texture);
+    bool drawIndices(const DrawList& frame, SDL_Texture* texture, int firstIndex, int indexCount);
     bool drawUntextured(const DrawList& frame, const DrawBatch& batch);
     bool drawCopyingOpaqueQuads(const DrawList& frame, const DrawBatch& batch, CachedTexture& cached);
     // Over the whole target, whatever the viewport.
