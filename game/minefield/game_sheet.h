@@ -28,7 +28,7 @@ class GameZone;
 // pinch zoom; a press of the mouse's left button never becomes a long press;
 // after the game a swallowing one-touch listener only reports touches to the
 // zone; a mouse listener cycles marks with the right button, chords with the
-// middle one and zooms with the wheel. Zooming refits the zone's scrollable area.
+// middle one and zooms with the wheel about the pointer. Zooming refits the zone's scrollable area.
 //
 // Geometry: anchor at the centre, content (20 + 64 cols, 20 + 64 rows); the
 // cells live in _cellLayer at (10, 10), cell (x, y) at (64 x, 64 y), row 0 at

@@ -232,7 +232,15 @@ void GameSheet::onMouseScroll(const engine::MouseEvent& event) {
     if (isCovered()) {
         return;
     }
+    // The point under the pointer stays where it is, as far as the zone's
+    // range allows: zooming recentres the sheet, so the inner container
+    // moves back by how far that point slid.
+    const engine::Vec2 local = convertToNodeSpace(event.location);
     setScale(clampScale(getScaleX() - event.scrollY * kWheelStep));
+    const engine::Vec2 slid =
+        _zone->convertToNodeSpace(event.location) - _zone->convertToNodeSpace(convertToWorldSpace(local));
+    _zone->getInnerContainer()->setPosition(_zone->getInnerContainer()->getPosition() + slid);
+    _zone->adjustInnerPosition();
 }
 
 float GameSheet::clampScale(float scale) const {

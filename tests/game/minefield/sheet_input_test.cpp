@@ -129,6 +129,24 @@ TEST_F(SheetInput, TheWheelZoomsByAFifthPerStepWithinTheRange) {
     EXPECT_FLOAT_EQ(sheet()->getScale(), sheet()->getMinScale());
 }
 
+TEST_F(SheetInput, TheWheelKeepsThePointUnderThePointerWhereItWas) {
+    largeBoard();
+    zone->jumpToPosition({-200, -150});
+    const auto pointOfBoard = [this](engine::Vec2 screen) { return sheet()->convertToNodeSpace(screen); };
+    const engine::Vec2 pointer{500, 700};
+    const engine::Vec2 under = pointOfBoard(pointer);
+    for (const float dy : {-1.0f, -2.0f, 1.0f}) {
+        wheel(pointer, dy);
+        const engine::Vec2 now = pointOfBoard(pointer);
+        EXPECT_NEAR(now.x, under.x, 0.01f) << dy;
+        EXPECT_NEAR(now.y, under.y, 0.01f) << dy;
+    }
+    // Out to the whole board: the zone's range wins, the board stays in its frame.
+    wheel(pointer, 10);
+    EXPECT_FLOAT_EQ(sheet()->getScale(), sheet()->getMinScale());
+    EXPECT_EQ(zone->getInnerContainerPosition(), engine::Vec2(0, 0));
+}
+
 TEST_F(SheetInput, RightClickCyclesMarksAndLeavesOpenedCellsAlone) {
     auto audio = recordSounds();
     newBoard({"*..", "...", "..."});
