@@ -198,6 +198,12 @@ void MsgBox::onEnter() {
     Config::addEffectToBtn(this);
 }
 
+engine::Node* MsgBox::getDefaultButton() {
+    const std::vector<KeyFocus::Target> buttons =
+        _box ? KeyFocus::buttonsBelow(_box) : std::vector<KeyFocus::Target>{};
+    return buttons.empty() ? nullptr : buttons.front().node;
+}
+
 void MsgBox::open(bool animated) {
     _closed = false;
     setGuardingTouches(animated);
@@ -233,6 +239,11 @@ void MsgBox::open(bool animated) {
                 _openFinishedCallback();
             }
         }
+    }
+    if (KeyFocus::keyboardInUse()) {
+        _keyFocus.show(getDefaultButton());
+    } else {
+        _keyFocus.hide();
     }
     if (_background) {
         _background->setVisible(true);

@@ -350,6 +350,37 @@ TEST_F(GameSceneTest, BackKeyClosesTheOpenDialogElseAsksToReturn) {
               nullptr);
 }
 
+TEST_F(GameSceneTest, EnterAnswersTheQuestionEscapeOpenedOnItsFocusedButton) {
+    const auto onGame = [this] { return harness.stage().getRunningScene() == game->getParent(); };
+    play(0, 1);
+    auto* question = dynamic_cast<YesOrNoMsgBox*>(game->getMsgBoxByName("ExitMsgBox"));
+    harness.key(engine::KeyCode::Back);
+    ASSERT_FALSE(question->isClosed());
+    EXPECT_EQ(question->keyFocus().focused(), question->getYesButton());
+    // The arrows move the focus; Enter presses no, and the game goes on.
+    harness.key(engine::KeyCode::Right);
+    EXPECT_EQ(question->keyFocus().focused(), question->getNoButton());
+    harness.key(engine::KeyCode::Return);
+    harness.advance(0.6);
+    EXPECT_TRUE(question->isClosed());
+    EXPECT_TRUE(onGame());
+
+    // Opened by a tap, the question shows no focus: Enter is the back key.
+    harness.tap(centreOf(game->getReturnBtn()));
+    ASSERT_FALSE(question->isClosed());
+    EXPECT_FALSE(question->keyFocus().isShown());
+    harness.key(engine::KeyCode::Return);
+    harness.advance(0.6);
+    EXPECT_TRUE(question->isClosed());
+    EXPECT_TRUE(onGame());
+
+    // Escape, then Enter: yes, back to the menu.
+    harness.key(engine::KeyCode::Back);
+    harness.key(engine::KeyCode::Return);
+    harness.step();
+    EXPECT_FALSE(onGame());
+}
+
 TEST_F(GameSceneTest, TheFaceIsSurprisedWhileAFingerPressesACell) {
     play(0, 0);
     const engine::Vec2 cell = sheet()->getCellLayer()->convertToWorldSpace({4 * 64 + 32, 4 * 64 + 32});
