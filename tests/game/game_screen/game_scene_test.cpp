@@ -9,12 +9,12 @@
 #include <algorithm>
 #include <string>
 
+#include "board/level_data.h"
 #include "dialogs/win_msg_box.h"
 #include "dialogs/yes_or_no_msg_box.h"
 #include "engine/frame_cache.h"
 #include "engine/stage.h"
 #include "game_screen/emoji_head.h"
-#include "minefield/board/level_data.h"
 #include "minefield/game_sheet.h"
 #include "minefield/game_zone.h"
 #include "support/dialog_fixture.h"
