@@ -305,7 +305,7 @@ void DesktopFrontEnd::handle(const SDL_Event& event, Stage& stage, FrontEndEvent
 }
 
 FrontEndEvents DesktopFrontEnd::pollEvents(Stage& stage, double waitSeconds) {
-    // The mouse is touch 0 here, so the stage must not make a second touch of it.
+    // The mapper makes the mouse's touch itself, so the stage must not make a second one.
     stage.setMouseEmulatesTouch(false);
     FrontEndEvents changes;
     SDL_Event event;
