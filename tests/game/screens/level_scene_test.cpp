@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "board/level_data.h"
 #include "dialogs/config_msg_box.h"
 #include "dialogs/win_msg_box.h"
 #include "game_screen/game_scene.h"
 #include "idle_processor_clock.h"
 #include "map_fixture.h"
-#include "minefield/board/level_data.h"
 #include "minefield/game_sheet.h"
 #include "minefield/game_zone.h"
 #include "minefield/my_timer.h"
