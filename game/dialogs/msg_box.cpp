@@ -198,10 +198,13 @@ void MsgBox::onEnter() {
     Config::addEffectToBtn(this);
 }
 
+std::vector<KeyFocus::Target> MsgBox::focusTargets() {
+    return _box ? KeyFocus::buttonsBelow(_box) : std::vector<KeyFocus::Target>{};
+}
+
 engine::Node* MsgBox::getDefaultButton() {
-    const std::vector<KeyFocus::Target> buttons =
-        _box ? KeyFocus::buttonsBelow(_box) : std::vector<KeyFocus::Target>{};
-    return buttons.empty() ? nullptr : buttons.front().node;
+    const std::vector<KeyFocus::Target> targets = focusTargets();
+    return targets.empty() ? nullptr : targets.front().node;
 }
 
 void MsgBox::open(bool animated) {

@@ -95,7 +95,9 @@ public:
     // The keyboard's focus over the box's buttons. A dialog that opens while
     // the keyboard is in use shows it on its default button.
     KeyFocus& keyFocus() { return _keyFocus; }
-    // The button Enter presses first: the first of the box's buttons.
+    // What the focus moves over: the box's buttons.
+    virtual std::vector<KeyFocus::Target> focusTargets();
+    // What the focus shows on first: the first of the focus targets.
     virtual engine::Node* getDefaultButton();
 
     engine::Node* getBox() const { return _box; }
@@ -134,8 +136,7 @@ private:
 
     bool _closed = true;
     bool _guardingTouches = false;
-    KeyFocus _keyFocus{
-        [this] { return _box ? KeyFocus::buttonsBelow(_box) : std::vector<KeyFocus::Target>{}; }};
+    KeyFocus _keyFocus{[this] { return focusTargets(); }};
     engine::MouseListener* _mouseShield = nullptr;
     engine::Node* _box = nullptr;
     engine::Node* _boxBack = nullptr;

@@ -79,13 +79,17 @@ void BaseScene::watchPointer(bool on) {
         return;
     }
     _touchWatch = engine::TouchListener::create();
-    _touchWatch->onTouchBegan = [](engine::Touch*) {
+    _touchWatch->onTouchBegan = [this](engine::Touch*) {
         KeyFocus::pointerUsed();
+        onPointerUsed();
         return false;  // only watches
     };
     _mouseWatch = engine::MouseListener::create();
     _mouseWatch->onMouseDown = _mouseWatch->onMouseMove =
-        _mouseWatch->onMouseScroll = [](const engine::MouseEvent&) { KeyFocus::pointerUsed(); };
+        _mouseWatch->onMouseScroll = [this](const engine::MouseEvent&) {
+            KeyFocus::pointerUsed();
+            onPointerUsed();
+        };
     dispatcher.addEventListenerWithFixedPriority(_touchWatch, -1);
     dispatcher.addEventListenerWithFixedPriority(_mouseWatch, -1);
 }
@@ -143,17 +147,7 @@ void BaseScene::bindKeyBoardEvent() {
     engine::RefPtr<engine::KeyListener> listener = engine::KeyListener::create();
     listener->onKeyPressed = [this](engine::KeyCode key) {
         KeyFocus::keyUsed();
-        switch (key) {
-            case engine::KeyCode::Tab:
-            case engine::KeyCode::Left:
-            case engine::KeyCode::Right:
-            case engine::KeyCode::Up:
-            case engine::KeyCode::Down:
-                onFocusKey(key);
-                break;
-            default:
-                break;
-        }
+        onKeyPressed(key);
     };
     listener->onKeyReleased = [this](engine::KeyCode key) {
         if (key == engine::KeyCode::Back || key == engine::KeyCode::Escape) {
@@ -175,9 +169,20 @@ KeyFocus& BaseScene::activeFocus() {
     return _screenFocus;
 }
 
-void BaseScene::onFocusKey(engine::KeyCode key) {
-    const bool back = key == engine::KeyCode::Left || key == engine::KeyCode::Up;
-    activeFocus().move(back ? -1 : 1);
+void BaseScene::onKeyPressed(engine::KeyCode key) {
+    switch (key) {
+        case engine::KeyCode::Tab:
+        case engine::KeyCode::Right:
+        case engine::KeyCode::Down:
+            activeFocus().move(1);
+            break;
+        case engine::KeyCode::Left:
+        case engine::KeyCode::Up:
+            activeFocus().move(-1);
+            break;
+        default:
+            break;
+    }
 }
 
 void BaseScene::onReturnReleased() {

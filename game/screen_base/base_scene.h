@@ -78,9 +78,12 @@ public:
 
     // Installs the key listener (scene-graph priority of this screen).
     void bindKeyBoardEvent();
-    // Tab or an arrow went down (the key repeats dropped): moves the focus
+    // A key went down (repeats are dropped). Tab or an arrow moves the focus
     // of the first open dialog, else the screen's own.
-    virtual void onFocusKey(engine::KeyCode key);
+    virtual void onKeyPressed(engine::KeyCode key);
+    // A touch or the mouse was used while the screen runs (every focus is
+    // hidden already).
+    virtual void onPointerUsed() {}
     // Enter: presses the shown focus, else acts as the back key.
     virtual void onReturnReleased();
     // The focus keys act on: the first open dialog's, else the screen's.

@@ -4,14 +4,10 @@
 #include <climits>
 
 #include "engine/button.h"
-#include "engine/sprite.h"
+#include "ui/focus_frame.h"
 #include "ui/node_walk.h"
 
 namespace {
-
-constexpr float kRingWidth = 6;
-constexpr float kRingMargin = 4;
-const engine::Color3B kRingColour(255, 196, 32);
 
 std::vector<KeyFocus*>& liveFocuses() {
     static std::vector<KeyFocus*> focuses;
@@ -120,33 +116,13 @@ bool KeyFocus::press() {
 
 void KeyFocus::frame(engine::Node* node) {
     if (!_ring) {
-        _ring = engine::Node::create();
-        for (int side = 0; side < 4; ++side) {
-            engine::RefPtr<engine::Sprite> bar = engine::Sprite::create();
-            bar->setColor(kRingColour);
-            bar->setAnchorPoint(engine::Vec2(0, 0));
-            _ring->addChild(std::move(bar));
-        }
+        _ring = FocusFrame::create();
     }
     if (_ring->getParent() != node) {
         _ring->removeFromParent();
         node->addChild(_ring, INT_MAX);
     }
-    // Four bars just outside the node's content rectangle.
-    const engine::Size size = node->getContentSize();
-    const float left = -kRingMargin - kRingWidth;
-    const float bottom = -kRingMargin - kRingWidth;
-    const float width = size.width + 2 * (kRingMargin + kRingWidth);
-    const float height = size.height + 2 * (kRingMargin + kRingWidth);
-    const engine::Rect bars[] = {{left, bottom, width, kRingWidth},
-                                 {left, bottom + height - kRingWidth, width, kRingWidth},
-                                 {left, bottom, kRingWidth, height},
-                                 {left + width - kRingWidth, bottom, kRingWidth, height}};
-    for (size_t i = 0; i < 4; ++i) {
-        auto* bar = static_cast<engine::Sprite*>(_ring->getChildren()[i].get());
-        bar->setTextureRect(engine::Rect(0, 0, bars[i].size.width, bars[i].size.height));
-        bar->setPosition(bars[i].origin);
-    }
+    FocusFrame::fit(_ring.get(), node->getContentSize());
     _ring->setVisible(true);
 }
 
