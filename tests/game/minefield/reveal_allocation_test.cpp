@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "minefield/board/level_data.h"
+#include "board/level_data.h"
 #include "support/allocation_counter.h"
 #include "support/play_fixture.h"
 
