@@ -12,7 +12,7 @@ packages=(
   libcairo2-dev libmp3lame-dev libmpg123-dev fonts-dejavu-core
   clang-14 libclang-rt-14-dev xvfb xauth
   xdotool x11-apps libunibreak-dev
-  desktop-file-utils appstream dpkg-dev
+  desktop-file-utils appstream dpkg-dev lintian
 )
 if [ "${1:-}" = web ]; then
   # The browser build (scripts/web.sh) and its test in a real browser.
