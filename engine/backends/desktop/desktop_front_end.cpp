@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "backends/display_lost.h"
 #include "backends/locale_environment.h"
 #include "backends/offscreen_renderer.h"
 #include "backends/renderer_choice.h"
@@ -79,9 +80,22 @@ DesktopFrontEnd::DesktopFrontEnd(DesktopOptions options) : _options(options) {
         return;
     }
     _videoReady = true;
+    if (name == "x11") {
+        saveWhenDisplayIsLost([this] {
+            if (_unsavedSize) {
+                saveWindowSize(*_unsavedSize);
+            }
+            if (_options.onDisplayLost) {
+                _options.onDisplayLost();
+            }
+        });
+    }
 }
 
 DesktopFrontEnd::~DesktopFrontEnd() {
+    if (_videoReady) {
+        saveWhenDisplayIsLost({});
+    }
     if (_unsavedSize) {
         saveWindowSize(*_unsavedSize);  // the program is ending: no frame to keep smooth
     }
@@ -292,7 +306,7 @@ void DesktopFrontEnd::handle(const SDL_Event& event, Stage& stage, FrontEndEvent
 }
 
 FrontEndEvents DesktopFrontEnd::pollEvents(Stage& stage, double waitSeconds) {
-    // The mouse is touch 0 here, so the stage must not make a second touch of it.
+    // The mapper makes the mouse's touch itself, so the stage must not make a second one.
     stage.setMouseEmulatesTouch(false);
     FrontEndEvents changes;
     SDL_Event event;
