@@ -18,7 +18,7 @@
 #include "host/callbacks.h"
 #include "minefield/game_zone.h"
 #include "minefield/my_timer.h"
-#include "screens/base/screen_dialog.h"
+#include "screen_base/screen_dialog.h"
 #include "ui/images.h"
 
 namespace {

@@ -3,12 +3,12 @@
 #include <cstdint>
 #include <memory>
 
+#include "board/game_result.h"
 #include "engine/button.h"
 #include "engine/label.h"
 #include "engine/panel.h"
 #include "engine/scene.h"
-#include "minefield/board/game_result.h"
-#include "screens/base/base_scene.h"
+#include "screen_base/base_scene.h"
 
 class EmojiHead;
 class GameZone;

@@ -9,12 +9,12 @@
 #include <algorithm>
 #include <string>
 
+#include "board/level_data.h"
 #include "dialogs/win_msg_box.h"
 #include "dialogs/yes_or_no_msg_box.h"
 #include "engine/frame_cache.h"
 #include "engine/stage.h"
 #include "game_screen/emoji_head.h"
-#include "minefield/board/level_data.h"
 #include "minefield/game_sheet.h"
 #include "minefield/game_zone.h"
 #include "support/dialog_fixture.h"
@@ -276,6 +276,27 @@ TEST_F(GameSceneTest, TouchingTheBoardDuringTheEndAnimationShowsTheResultAtOnce)
     EXPECT_EQ(effectsPlayed("sound/win.mp3"), 1);
 }
 
+TEST_F(GameSceneTest, ASecondQuickTapAfterALossPressesNothingThatAppearedUnderIt) {
+    for (const double gap : {0.06, 0.15, 0.3, 0.45}) {
+        play(0, 0);
+        lose();
+        // Where the result's return button will stand: on the board now.
+        const engine::Vec2 point = centreOf(game->getWinMsgBox()->getReturnButton());
+        harness.tap(point);  // during the end animation: the result opens at once
+        ASSERT_FALSE(result()->isClosed()) << gap;
+        harness.advance(gap - harness.frameInterval());
+        harness.tap(point);
+        harness.advance(1);
+        EXPECT_EQ(harness.stage().getRunningScene(), game->getParent()) << gap;
+        EXPECT_FALSE(result()->isClosed()) << gap;
+
+        // Once the dialog stands, the same tap is the return it means.
+        harness.tap(point);
+        harness.step();
+        EXPECT_NE(harness.stage().getRunningScene(), game->getParent()) << gap;
+    }
+}
+
 TEST_F(GameSceneTest, CountDownBeepsOnceAtFiveSecondsLeftAndStopsAtTheEnd) {
     const int level = 0;
     const float par = LevelData::getLevel(level).seconds;
@@ -322,7 +343,7 @@ TEST_F(GameSceneTest, BackKeyClosesTheOpenDialogElseAsksToReturn) {
     harness.advance(0.3);
     harness.tap(centreOf(game->getReturnBtn()));
     EXPECT_FALSE(question->isClosed());
-    harness.advance(0.3);
+    harness.advance(MsgBox::kTouchGuardSeconds);
     harness.tap(centreOf(question->getYesButton()));
     harness.step();
     EXPECT_EQ(dynamic_cast<GameScene*>(harness.stage().getRunningScene()->getChildren().front().get()),
@@ -392,7 +413,7 @@ TEST_F(GameSceneTest, RestartDealsANewBoardAndRecordsNothing) {
     EXPECT_FALSE(game->getModeBtn(2)->isBright());
     sheet()->openCell(0, 0);
     harness.tap(centreOf(game->getRestartBtn()));
-    harness.advance(0.3);
+    harness.advance(MsgBox::kTouchGuardSeconds);
     harness.tap(centreOf(game->getRestartGameMsgBox()->getYesButton()));
     EXPECT_EQ(sheet()->getCell(0, 0)->getState(), GameCell::NORMAL);
     EXPECT_EQ(sheet()->_clickMode, DIG);
