@@ -191,6 +191,10 @@ TEST_F(DemoScreenshotTest, HelpVersionAndBadArgumentsAnswerOnTheRightStream) {
             out, err),
         1);
     EXPECT_NE(err.find("/no/such/dir/shot.png"), std::string::npos) << err;
+    // A device that takes nothing: the write fails late, at the flush.
+    EXPECT_EQ(
+        run("--headless --screenshot /dev/full --data-dir '" + (dir_ / "data").string() + "'", out, err), 1);
+    EXPECT_NE(err.find("/dev/full cannot be written: No space left on device"), std::string::npos) << err;
 }
 
 TEST_F(DemoScreenshotTest, WithoutItsFilesOrADisplayItStopsAtOnceSayingWhy) {
