@@ -1,24 +1,11 @@
 #include "records/kept_values.h"
 
 #include <algorithm>
-#include <ctime>
 #include <string>
 
+#include "engine/clock.h"
 #include "engine/log.h"
 #include "records/save.h"
-
-namespace {
-
-std::string utcNow() {
-    const std::time_t now = std::time(nullptr);
-    std::tm parts{};
-    gmtime_r(&now, &parts);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &parts);
-    return text;
-}
-
-}  // namespace
 
 void keepUndecodableValue(const char* key, const std::vector<std::uint8_t>& value) {
     if (value.empty()) {
@@ -37,7 +24,7 @@ void keepUndecodableValue(const char* key, const std::vector<std::uint8_t>& valu
         }
     }
     // Two copies made within one second get distinct names.
-    const std::string stamp = prefix + utcNow();
+    const std::string stamp = prefix + engine::utcStamp();
     std::string name = stamp;
     for (int n = 2; std::find(kept.begin(), kept.end(), name) != kept.end(); ++n) {
         name = stamp + "-" + std::to_string(n);
