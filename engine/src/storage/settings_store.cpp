@@ -32,11 +32,6 @@ bool exec(sqlite3* db, const char* sql) {
     return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-bool isDirectory(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
 // quick_check reads every page, so damage is found before anything is written.
 // Answers SQLITE_OK when the database is sound, SQLITE_CORRUPT when it is
 // damaged, or the error that kept it from being checked.
@@ -100,7 +95,7 @@ std::shared_ptr<SettingsStore> SettingsStore::open(const std::string& directory,
     }
     store->_path = directory + "/" + kFileName;
     if (!storage::prepareDirectory(directory, problem)) {
-        if (!isDirectory(directory)) {
+        if (!storage::isDirectory(directory)) {
             logf("settings: %s; settings and records will not be kept", problem.c_str());
             return store;
         }
