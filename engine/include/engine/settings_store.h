@@ -70,6 +70,11 @@ public:
     // receives the reason.
     static std::string dataDirectory(std::string* whyNone = nullptr);
 
+    // Why SQLite could not open the store's files in `directory` (its path,
+    // made absolute, is too long), or "" when it can. The program refuses to
+    // start on such a directory rather than run without records.
+    static std::string pathProblem(const std::string& directory);
+
     // Sets the directory (and options) of the process-wide store, overriding
     // the environment. An empty directory returns to the environment. Closes
     // the current process-wide store, if any; the next shared() opens the new

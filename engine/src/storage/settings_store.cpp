@@ -205,9 +205,9 @@ bool SettingsStore::replaceDamaged(const Options& options) {
             _path.c_str());
         return false;
     }
-    const std::vector<storage::StoredValue> values = storage::readIntactValues(aside);
+    const std::vector<storage::StoredValue> values = storage::readIntactValues(_path);
     // Made beside it and moved over it in one step: a crash leaves one or the other.
-    const std::string fresh = _path + ".new";
+    const std::string fresh = _path + "~";
     std::error_code error;
     bool replaced = writeFreshDatabase(fresh, values, options);
     if (replaced) {
@@ -414,6 +414,22 @@ bool SettingsStore::remove(std::string_view key) {
              sqlite3_errmsg(_db));
     }
     return rc == SQLITE_DONE;
+}
+
+std::string SettingsStore::pathProblem(const std::string& directory) {
+    std::error_code error;
+    const std::string absolute = std::filesystem::absolute(directory, error).string();
+    // The longest name SQLite opens there: the new file of a repair's journal.
+    const std::size_t longest =
+        absolute.size() + std::string("/").size() + std::strlen(kFileName) + std::string("~-journal").size();
+    const sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+    const auto limit = static_cast<std::size_t>(vfs ? vfs->mxPathname : 512);
+    if (longest <= limit) {
+        return "";
+    }
+    return "the data directory " + directory + " is too long for the settings database (" +
+           std::to_string(absolute.size()) + " characters; at most " +
+           std::to_string(absolute.size() - (longest - limit)) + ")";
 }
 
 std::string SettingsStore::dataDirectory(std::string* whyNone) {

@@ -197,6 +197,35 @@ TEST_F(DemoScreenshotTest, HelpVersionAndBadArgumentsAnswerOnTheRightStream) {
     EXPECT_NE(err.find("/dev/full cannot be written: No space left on device"), std::string::npos) << err;
 }
 
+TEST_F(DemoScreenshotTest, ADataDirectoryTooLongForTheDatabaseIsRefusedAtStart) {
+    // Made of components short enough for the file system.
+    auto directoryOf = [&](std::size_t length) {
+        std::string path = dir_.string();
+        while (path.size() < length) {
+            const std::size_t part = std::min<std::size_t>(100, length - path.size() - 1);
+            path.push_back('/');
+            path.append(part, 'd');
+        }
+        return path;
+    };
+    std::string out;
+    std::string err;
+    const std::string tooLong = directoryOf(500);
+    fs::create_directories(tooLong);
+    EXPECT_EQ(run("--headless --screenshot '" + (dir_ / "a.png").string() + "' --data-dir '" + tooLong + "'",
+                  out, err),
+              1);
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find("is too long for the settings database"), std::string::npos) << err;
+    EXPECT_TRUE(fs::is_empty(tooLong));
+    const std::string longest = directoryOf(480);
+    EXPECT_EQ(run("--headless --screenshot '" + (dir_ / "b.png").string() + "' --data-dir '" + longest + "'",
+                  out, err),
+              0)
+        << err;
+    EXPECT_TRUE(fs::exists(fs::path(longest) / "settings.db"));
+}
+
 TEST_F(DemoScreenshotTest, WithoutItsFilesOrADisplayItStopsAtOnceSayingWhy) {
     // Lines of the program's own (libraries may add theirs).
     auto ownLines = [](const std::string& text) {
