@@ -1,12 +1,6 @@
 #include "backends/offscreen_renderer.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <vector>
 
 #include "backends/sdl_draw_list_renderer.h"
 #include "backends/software_gl.h"
@@ -39,49 +33,6 @@ SDL_Surface* readRendererPixels(SDL_Renderer* renderer, int width, int height) {
         return nullptr;
     }
     return copy;
-}
-
-namespace {
-
-// An SDL stream that only appends to a byte vector: the PNG is made in
-// memory, so that writing the file is one step whose every error is seen.
-SDL_RWops* appendingStream(std::vector<unsigned char>& bytes) {
-    SDL_RWops* stream = SDL_AllocRW();
-    if (stream == nullptr) {
-        return nullptr;
-    }
-    stream->hidden.unknown.data1 = &bytes;
-    stream->write = [](SDL_RWops* self, const void* data, size_t size, size_t count) -> size_t {
-        auto& out = *static_cast<std::vector<unsigned char>*>(self->hidden.unknown.data1);
-        const auto* from = static_cast<const unsigned char*>(data);
-        out.insert(out.end(), from, from + size * count);
-        return count;
-    };
-    stream->close = [](SDL_RWops* self) {
-        SDL_FreeRW(self);
-        return 0;
-    };
-    return stream;
-}
-
-}  // namespace
-
-bool savePngFile(SDL_Surface* surface, const std::string& path) {
-    std::vector<unsigned char> png;
-    SDL_RWops* stream = appendingStream(png);
-    if (stream == nullptr || IMG_SavePNG_RW(surface, stream, 1) != 0) {
-        logf("the picture %s cannot be made: %s", path.c_str(), IMG_GetError());
-        return false;
-    }
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    bool written = file != nullptr && std::fwrite(png.data(), 1, png.size(), file) == png.size();
-    // A full disk often shows only when the buffer is flushed at the close.
-    written = file != nullptr && std::fclose(file) == 0 && written;
-    if (!written) {
-        logf("the picture %s cannot be written: %s", path.c_str(), std::strerror(errno));
-        return false;
-    }
-    return true;
 }
 
 std::unique_ptr<OffscreenRenderer> OffscreenRenderer::create(Kind kind, int width, int height,
