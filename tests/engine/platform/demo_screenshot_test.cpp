@@ -188,10 +188,14 @@ TEST_F(DemoScreenshotTest, HelpVersionAndBadArgumentsAnswerOnTheRightStream) {
             out, err),
         1);
     EXPECT_NE(err.find("/no/such/dir/shot.png"), std::string::npos) << err;
-    // A device that takes nothing: the write fails late, at the flush.
+    // A device that takes nothing: the write fails late, at the flush, and
+    // the path is left as it was (a writer that removes what it failed to
+    // write would remove the device).
+    ASSERT_TRUE(fs::is_character_file("/dev/full"));
     EXPECT_EQ(
         run("--headless --screenshot /dev/full --data-dir '" + (dir_ / "data").string() + "'", out, err), 1);
     EXPECT_NE(err.find("/dev/full cannot be written: No space left on device"), std::string::npos) << err;
+    EXPECT_TRUE(fs::is_character_file("/dev/full"));
 }
 
 TEST_F(DemoScreenshotTest, ADataDirectoryTooLongForTheDatabaseIsRefusedAtStart) {
