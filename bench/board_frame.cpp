@@ -218,7 +218,8 @@ void BM_LossRevealEngineFrame(benchmark::State& state) {
                                         1.0, board.stage.getFrameSize(), board.stage.getPixelsPerPoint());
     interleaved::Rounds rounds({{"engine", [&] { reveal.frame(); }},
                                 {"plain", [&] { baselines.plainFrame(); }},
-                                {"matched", [&] { baselines.matchedFrame(); }}});
+                                {"matched", [&] { baselines.matchedFrame(); }},
+                                {"plain_call", [&] { baselines.plainCallFrame(); }}});
     for (auto _ : state) {
         reveal.restartIfOver();
         baselines.use(size_t(board.stage.getDrawList().quadCount()));
