@@ -150,13 +150,8 @@ private:
                                   uvs[k].y};
         }
         const int base = int(i * 4);
-        int* q = indices + i * 6;
-        q[0] = base;
-        q[1] = base + 1;
-        q[2] = base + 2;
-        q[3] = base;
-        q[4] = base + 2;
-        q[5] = base + 3;
+        const int quad[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
+        std::copy(quad, quad + 6, indices + i * 6);
     }
 
     // The same quad appended, by a call the loop cannot see into.
