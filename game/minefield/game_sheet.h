@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "board/board_model.h"
+#include "board/coord.h"
+#include "board/game_data.h"
+#include "board/game_result.h"
 #include "engine/events.h"
 #include "engine/node.h"
-#include "minefield/board/board_model.h"
-#include "minefield/board/coord.h"
-#include "minefield/board/game_data.h"
-#include "minefield/board/game_result.h"
 #include "minefield/cell_overlay_pool.h"
 #include "minefield/game_cell.h"
 

@@ -7,7 +7,7 @@
 #include "engine/button.h"
 #include "engine/events.h"
 #include "engine/scene.h"
-#include "screens/base/base_scene.h"
+#include "screen_base/base_scene.h"
 #include "screens/drifting_cloud.h"
 
 class MutiBtnMsgBox;

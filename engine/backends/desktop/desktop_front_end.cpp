@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "backends/display_lost.h"
 #include "backends/offscreen_renderer.h"
 #include "backends/renderer_choice.h"
 #include "backends/sdl_audio.h"
@@ -78,9 +79,22 @@ DesktopFrontEnd::DesktopFrontEnd(DesktopOptions options) : _options(options) {
         return;
     }
     _videoReady = true;
+    if (name == "x11") {
+        saveWhenDisplayIsLost([this] {
+            if (_unsavedSize) {
+                saveWindowSize(*_unsavedSize);
+            }
+            if (_options.onDisplayLost) {
+                _options.onDisplayLost();
+            }
+        });
+    }
 }
 
 DesktopFrontEnd::~DesktopFrontEnd() {
+    if (_videoReady) {
+        saveWhenDisplayIsLost({});
+    }
     if (_unsavedSize) {
         saveWindowSize(*_unsavedSize);  // the program is ending: no frame to keep smooth
     }

@@ -5,8 +5,8 @@
 #include <functional>
 #include <vector>
 
-#include "minefield/board/assert_para.h"
-#include "minefield/board/coord.h"
+#include "board/assert_para.h"
+#include "board/coord.h"
 
 // Which board a deal lays: a fresh random one (endless games) or the fixed
 // board of a challenge level, the same on every installation.

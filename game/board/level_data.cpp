@@ -1,4 +1,4 @@
-#include "minefield/board/level_data.h"
+#include "board/level_data.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
+#include "board/game_data.h"
+#include "board/level_data.h"
 #include "board_hash.h"
-#include "minefield/board/game_data.h"
-#include "minefield/board/level_data.h"
 
 namespace {
 

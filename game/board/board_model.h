@@ -5,8 +5,8 @@
 #include <optional>
 #include <vector>
 
-#include "minefield/board/coord.h"
-#include "minefield/board/game_data.h"
+#include "board/coord.h"
+#include "board/game_data.h"
 
 // What a cell is in play. The values are fixed (the cell picture shows them
 // by number).

@@ -1,6 +1,6 @@
-#include "minefield/board/board_model.h"
+#include "board/board_model.h"
 
-#include "minefield/board/assert_para.h"
+#include "board/assert_para.h"
 
 void BoardModel::deal(int cols, int rows, int mines, Deal deal) {
     assertPara(cols, rows, mines);

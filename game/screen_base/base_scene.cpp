@@ -1,4 +1,4 @@
-#include "screens/base/base_scene.h"
+#include "screen_base/base_scene.h"
 
 #include "ui/images.h"
 

@@ -1,4 +1,4 @@
-#include "minefield/board/assert_para.h"
+#include "board/assert_para.h"
 
 void assertPara(int& cols, int& rows, int& mines) {
     if (cols > kMaxBoardCols) {

@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include "board/level_data.h"
 #include "board_hash.h"
 #include "current_game.h"
-#include "minefield/board/level_data.h"
 #include "records/save_data.h"
 #include "records/stars.h"
 

@@ -1,11 +1,11 @@
-#include "minefield/board/game_data.h"
+#include "board/game_data.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
 #include <utility>
 
-#include "minefield/board/my_rand.h"
+#include "board/my_rand.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include "config/config.h"
 #include "dialogs/yes_or_no_msg_box.h"
 #include "engine/stage.h"
-#include "screens/base/base_scene.h"
-#include "screens/base/screen_dialog.h"
+#include "screen_base/base_scene.h"
+#include "screen_base/screen_dialog.h"
 
 YesOrNoMsgBox* BaseScene::getExitMsgBox() {
     return findOrAddMsgBox<YesOrNoMsgBox>(*this, "ExitMsgBox", [this](YesOrNoMsgBox& question) {

@@ -9,7 +9,7 @@
 #include "engine/draw_list.h"
 #include "engine/sprite.h"
 #include "records/save.h"
-#include "screens/base/base_scene.h"
+#include "screen_base/base_scene.h"
 #include "support/allocation_counter.h"
 #include "support/screens_fixture.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/ref.h"
-#include "screens/base/base_scene.h"
+#include "screen_base/base_scene.h"
 
 // The dialog of `screen` named `name`: the one in its dialog list, or, on
 // first use, a new T (T::create()) named `name`, handed to `setUp` and added

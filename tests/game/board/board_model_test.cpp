@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "minefield/board/board_model.h"
+#include "board/board_model.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "minefield/board/game_data.h"
+#include "board/game_data.h"
 
 namespace {
 
