@@ -9,7 +9,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkgconf
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libasound2-dev
+  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libasound2-dev
   libsqlite3-dev zlib1g-dev libfontconfig-dev libfreetype-dev libx11-dev libunibreak-dev fonts-wqy-microhei
   libcairo2-dev libpng-dev libmp3lame-dev libmpg123-dev fonts-dejavu-core
   clang-14 libclang-rt-14-dev xvfb xauth xdotool x11-apps

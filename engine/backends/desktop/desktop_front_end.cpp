@@ -177,6 +177,7 @@ bool DesktopFrontEnd::createView(std::string_view title, float width, float heig
     }
     SDL_ShowWindow(_window);  // it may have been made hidden, to ask the display
     _drawer = std::make_unique<SdlDrawListRenderer>(_renderer);
+    _drawer->setReleasesPixels(true);  // the window's renderer is the only one
     _aspect = width / height;
     updateSizes();
     logf("window %d x %d (game %d x %d pixels), %s renderer", size.width, size.height, _viewWidth,
