@@ -43,12 +43,18 @@ note_file() { used_files+=("$1"); direct+=("${2:-1}"); }
 ninja=$(sed -n 's/^CMAKE_MAKE_PROGRAM:FILEPATH=//p' "$cache")
 while IFS= read -r header; do note_file "$header" 0; done < <(
   "$ninja" -C "$build" -t deps | sed -n 's/^ *\(\/usr\/.*\)$/\1/p' | sort -u)
-# Every library, tool and package folder CMake found, but the optional tools
-# CTest looks for on its own (nothing here runs them).
-while IFS= read -r path; do note_file "$path"; done < <(
-  grep -E '^[A-Za-z0-9_]+:(FILEPATH|PATH)=/usr/' "$cache" |
-    grep -vE '^(CMAKE_INSTALL_[A-Z]+|COVERAGE_COMMAND|MEMORYCHECK_COMMAND|GITCOMMAND|[A-Z0-9_]+_INCLUDE_DIR):' |
-    sed 's/^[^=]*=//' | sort -u)
+# Every library and tool CMake found that the build runs or links (a cache
+# keeps the findings of lookups the project no longer makes), the tools it
+# runs while configuring, and the package folders it read.
+while IFS= read -r entry; do
+  name=${entry%%:*}
+  path=${entry#*=}
+  case "$name" in
+    PKG_CONFIG_EXECUTABLE | KELVARA_DPKG_BUILDFLAGS | *_DIR) note_file "$path" ;;
+    *) if grep -qF -- "$path" "$build/build.ninja" "$build/CMakeFiles/rules.ninja"; then note_file "$path"; fi ;;
+  esac
+done < <(grep -E '^[A-Za-z0-9_]+:(FILEPATH|PATH)=/usr/' "$cache" |
+  grep -vE '^(CMAKE_INSTALL_[A-Z]+|[A-Z0-9_]+_INCLUDE_DIR):' | sort -u)
 for tool in CMAKE_COMMAND CMAKE_CTEST_COMMAND CMAKE_CPACK_COMMAND; do
   note_file "$(sed -n "s/^$tool:INTERNAL=//p" "$cache")"
 done
