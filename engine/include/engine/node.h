@@ -380,10 +380,10 @@ private:
     };
 
     // Laid out by use (nodes start on a cache line): the first line holds
-    // all that the visit reads of a node it culls and all that setPosition
-    // writes but the frame's flags, which open the second; the second and
-    // third hold the rest of a plain sprite's visit, up to the end of the
-    // world transform; the attributes a new transform is built from follow.
+    // all that setPosition writes and the frame's flags, the first three
+    // all that the visit of a plain sprite reads (up to the end of the
+    // world transform and the child list); the attributes a new transform
+    // is built from follow.
     bool _visible = true;
     bool _drawsInsideContent = true;
     // A Sprite that may draw through _spriteQuad (cleared for subclasses).
@@ -399,19 +399,19 @@ private:
     Vec2 _position;
     float _globalZOrder = 0;
     int _localZOrder = 0;
-
-    mutable std::vector<RefPtr<Node>> _children;
-    uint8_t _opacity = 255;
-    Color3B _color;
-    bool _cascadeOpacity = false;
-    bool _cascadeColor = false;
-    mutable bool _childrenOrderDirty = false;
     // The local transform is stale (cleared when it is rebuilt). Kept apart
     // from the frame's world transform: a conversion between visits
     // rebuilds the local transform but must not make the next visit skip
     // the world one.
     mutable bool _localTransformDirty = true;
+    mutable bool _childrenOrderDirty = false;
+    bool _cascadeOpacity = false;
+    bool _cascadeColor = false;
+    uint8_t _opacity = 255;
+    Color3B _color;
     FrameCache _frameCache;
+
+    mutable std::vector<RefPtr<Node>> _children;
 
     Vec2 _anchorPoint;
     Size _contentSize;

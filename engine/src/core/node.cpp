@@ -4,6 +4,7 @@
 #include "engine/scene.h"
 #include "engine/stage.h"
 #include "frame/frame.h"
+#include "frame/notices.h"
 #include "local_transform.h"
 
 namespace engine {

@@ -188,8 +188,16 @@ TEST_F(OneCopyPerDataDirectory, FromTheLauncherTheRefusalShowsInAWindow) {
     const fs::path errorFile = dir_ / "errors.txt";
     const std::string display = "DISPLAY=" + x.display();
     const std::string dataDir = data_.string();
-    const char* argv[] = {"env", display.c_str(), kProgram.c_str(), "--lang",
-                          "en",  "--data-dir",    dataDir.c_str(),  nullptr};
+    // The window's libraries keep allocations to the end of the process (see the orderly end's test).
+    const char* argv[] = {"env",
+                          display.c_str(),
+                          "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1",
+                          kProgram.c_str(),
+                          "--lang",
+                          "en",
+                          "--data-dir",
+                          dataDir.c_str(),
+                          nullptr};
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
     posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);

@@ -162,9 +162,12 @@ protected:
 
     // Starts the game on the settings dialog and switches the music off.
     void switchMusicOffInTheGame() {
-        game_ = spawn({"env", "DISPLAY=" + x_.display(), kProgram, "--lang", "en", "--scale", "0.5", "--open",
-                       "settings", "--data-dir", (dir_ / "data").string()},
-                      dir_ / "log.txt");
+        // The window's libraries (D-Bus, Mesa) keep allocations to the end of
+        // the process; leak checking is for our code, which headless runs cover.
+        game_ = spawn(
+            {"env", "DISPLAY=" + x_.display(), "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1", kProgram,
+             "--lang", "en", "--scale", "0.5", "--open", "settings", "--data-dir", (dir_ / "data").string()},
+            dir_ / "log.txt");
         ASSERT_GT(game_, 0);
         ASSERT_TRUE(waitForTrack(green, 60s, 1000ms)) << "the settings dialog did not show\n"
                                                       << readFile(dir_ / "log.txt");

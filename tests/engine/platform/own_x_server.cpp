@@ -19,8 +19,8 @@ bool OwnXServer::start() {
     posix_spawn_file_actions_init(&files);
     posix_spawn_file_actions_adddup2(&files, fds[1], 3);
     posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
-    const char* argv[] = {"Xvfb",        "-displayfd", "3",   "-screen", "0",
-                          "800x1000x24", "-nolisten",  "tcp", nullptr};
+    const char* argv[] = {"Xvfb", "-displayfd",  "3",         "-noreset", "-screen",
+                          "0",    "800x1000x24", "-nolisten", "tcp",      nullptr};
     const int failed = posix_spawnp(&_pid, "Xvfb", &files, nullptr, const_cast<char**>(argv), environ);
     posix_spawn_file_actions_destroy(&files);
     ::close(fds[1]);
