@@ -11,7 +11,6 @@
 #include "engine/actions.h"
 #include "engine/random.h"
 #include "minefield/cell_geometry.h"
-#include "minefield/cell_layer.h"
 #include "minefield/game_zone.h"
 
 float GameSheet::_openDelay = 0.0f;
@@ -77,7 +76,7 @@ void GameSheet::initCells(int cols, int rows, int mines) {
     removeAllChildren();
     _cellList.clear();
     _cells.fill(nullptr);
-    engine::RefPtr<CellLayer> layer = CellLayer::create(this);
+    engine::RefPtr<engine::Node> layer = engine::Node::create();
     layer->setPosition(kSheetBorder, kSheetBorder);
     _cellLayer = layer.get();
     addChild(std::move(layer));
