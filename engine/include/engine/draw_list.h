@@ -117,6 +117,9 @@ public:
     int quadCount() const { return _quads; }
     int culledCount() const { return _culled; }
     void clear();
+    // Room for `quads` more quads than the last frame held, in this frame's
+    // arrays and the kept ones alike, so that growing to them allocates nothing.
+    void reserveQuads(size_t quads);
 
     // True when this frame would show exactly what the frame before it
     // showed: the same frame size, vertices, indices and batches, and every
@@ -153,6 +156,13 @@ private:
             return p;
         }
         void push_back(const T& value) { *grow(1) = value; }
+        void reserve(size_t n) {
+            if (n > _capacity) {
+                _storage.resize(n);
+                _data = _storage.data();
+                _capacity = n;
+            }
+        }
         void clear() { _count = 0; }
         size_t size() const { return _count; }
         bool empty() const { return _count == 0; }

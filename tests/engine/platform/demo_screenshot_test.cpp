@@ -3,7 +3,6 @@
 // screenshot compared with it.
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,6 +16,7 @@
 #include <string>
 
 #include "app/demo_scene.h"
+#include "backends/png_codec.h"
 
 namespace {
 
@@ -30,11 +30,8 @@ using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 const std::string kProgram = std::string(KELVARA_BINARY_DIR) + "/app/kelvara";
 
 SurfacePtr loadRgba(const fs::path& path) {
-    SurfacePtr loaded(IMG_Load(path.c_str()));
-    if (!loaded) {
-        return nullptr;
-    }
-    return SurfacePtr(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0));
+    std::string error;
+    return SurfacePtr(engine::loadPngSurface(path.string(), error));
 }
 
 engine::Color3B pixelAt(SDL_Surface* s, int x, int y) {
@@ -132,7 +129,7 @@ TEST_F(DemoScreenshotTest, HeadlessFrameAtOneSecondShowsTheDemoScene) {
     const fs::path shot = dir_ / "demo.png";
     ASSERT_EQ(runProgram("", "--headless --screenshot '" + shot.string() + "' --after 1 --demo"), 0);
     SurfacePtr picture = loadRgba(shot);
-    ASSERT_TRUE(picture) << IMG_GetError();
+    ASSERT_TRUE(picture);
     EXPECT_EQ(picture->w, 360);  // 720 x 1280 at the default zoom of 0.5
     EXPECT_EQ(picture->h, 640);
     SDL_Surface* s = picture.get();
@@ -191,6 +188,43 @@ TEST_F(DemoScreenshotTest, HelpVersionAndBadArgumentsAnswerOnTheRightStream) {
             out, err),
         1);
     EXPECT_NE(err.find("/no/such/dir/shot.png"), std::string::npos) << err;
+    // A device that takes nothing: the write fails late, at the flush, and
+    // the path is left as it was (a writer that removes what it failed to
+    // write would remove the device).
+    ASSERT_TRUE(fs::is_character_file("/dev/full"));
+    EXPECT_EQ(
+        run("--headless --screenshot /dev/full --data-dir '" + (dir_ / "data").string() + "'", out, err), 1);
+    EXPECT_NE(err.find("/dev/full cannot be written: No space left on device"), std::string::npos) << err;
+    EXPECT_TRUE(fs::is_character_file("/dev/full"));
+}
+
+TEST_F(DemoScreenshotTest, ADataDirectoryTooLongForTheDatabaseIsRefusedAtStart) {
+    // Made of components short enough for the file system.
+    auto directoryOf = [&](std::size_t length) {
+        std::string path = dir_.string();
+        while (path.size() < length) {
+            const std::size_t part = std::min<std::size_t>(100, length - path.size() - 1);
+            path.push_back('/');
+            path.append(part, 'd');
+        }
+        return path;
+    };
+    std::string out;
+    std::string err;
+    const std::string tooLong = directoryOf(500);
+    fs::create_directories(tooLong);
+    EXPECT_EQ(run("--headless --screenshot '" + (dir_ / "a.png").string() + "' --data-dir '" + tooLong + "'",
+                  out, err),
+              1);
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find("is too long for the settings database"), std::string::npos) << err;
+    EXPECT_TRUE(fs::is_empty(tooLong));
+    const std::string longest = directoryOf(480);
+    EXPECT_EQ(run("--headless --screenshot '" + (dir_ / "b.png").string() + "' --data-dir '" + longest + "'",
+                  out, err),
+              0)
+        << err;
+    EXPECT_TRUE(fs::exists(fs::path(longest) / "settings.db"));
 }
 
 TEST_F(DemoScreenshotTest, WithoutItsFilesOrADisplayItStopsAtOnceSayingWhy) {

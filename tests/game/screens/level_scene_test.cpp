@@ -336,6 +336,23 @@ TEST_F(LevelSceneTest, WheelScrollsBy60AStepAndSpringsBackPastAnEnd) {
     EXPECT_FLOAT_EQ(columnY(), map->getTopY());
 }
 
+TEST_F(LevelSceneTest, AnOpenDialogKeepsTheWheelOffTheMap) {
+    Config::levelUnlocked.set(999);
+    openMap();
+    scrollTo(0.5f);
+    const float middle = columnY();
+    map->getConfigMsgBox()->open(true);
+    harness.advance(0.5);
+    harness.wheel(Vec2(360, 600), -2);
+    harness.wheel(Vec2(40, 1100), 3);
+    harness.advance(0.5);
+    EXPECT_FLOAT_EQ(columnY(), middle);
+
+    map->getConfigMsgBox()->close(false);
+    harness.wheel(Vec2(360, 600), -2);
+    EXPECT_FLOAT_EQ(columnY(), middle - 120);
+}
+
 TEST_F(LevelSceneTest, UnlockRatioPutsTheFrontierAFifthUpAndClamps) {
     // n = 1180 / 200 * 5 levels fit in one screen height.
     const float n = 1180.0f / 200 * 5;

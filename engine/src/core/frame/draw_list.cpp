@@ -48,6 +48,15 @@ void DrawList::clear() {
     _culled = 0;
 }
 
+void DrawList::reserveQuads(size_t quads) {
+    const size_t vertices = std::max(_vertices.size(), _previous.vertices.size()) + 4 * quads;
+    const size_t indices = std::max(_indices.size(), _previous.indices.size()) + 6 * quads;
+    _vertices.reserve(vertices);
+    _previous.vertices.reserve(vertices);
+    _indices.reserve(indices);
+    _previous.indices.reserve(indices);
+}
+
 void DrawList::holdBack(Node* node, const Mat4* nodeToWorld, float globalZ) {
     _commands.push_back(Command{node, nodeToWorld, globalZ, currentClip()});
 }
