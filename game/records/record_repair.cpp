@@ -31,6 +31,11 @@ void repairGameSave(GameSaveData& data) {
     }
 }
 
+void repairPlaySettings(PlaySettings& settings) {
+    settings.safeFirstDig = settings.safeFirstDig != 0 ? 1 : 0;
+    settings.noGuessing = settings.noGuessing != 0 ? 1 : 0;
+}
+
 bool repairLevels(std::vector<LevelSaveData>& list, CryptoNum& unlocked) {
     std::vector<std::optional<LevelSaveData>> byLevel(kMaxLevelRecords);
     int highestPassed = -1;

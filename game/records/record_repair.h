@@ -13,6 +13,9 @@
 // A best time below 0 or not a number reads as none; negative counts as 0.
 void repairGameSave(GameSaveData& data);
 
+// A switch reads as on (1) whenever its byte is not 0.
+void repairPlaySettings(PlaySettings& settings);
+
 // Makes the level records and the unlocked count agree with how levels open,
 // one at a time, by winning the one before:
 // - records of levels past the catalogue go; of duplicates the best stays
