@@ -26,7 +26,18 @@
 #include "screens/app_delegate.h"
 #include "screens/open_option.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 int main(int argc, char** argv) {
+#if defined(__GLIBC__)
+    // Large blocks (decoded images, their pixels once a renderer holds them)
+    // are mapped on their own, so that freeing one gives its memory back;
+    // glibc would otherwise raise this limit as such blocks are freed and
+    // keep later ones in a heap that does not shrink.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     std::string error;
     std::vector<std::string> args(argv + 1, argv + argc);
     const std::optional<PlayRequest> play = takePlayOption(args, error);

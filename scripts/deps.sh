@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
+  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libpng-dev
   libsqlite3-dev zlib1g-dev libfontconfig-dev libx11-dev fonts-wqy-microhei
   libcairo2-dev libmp3lame-dev libmpg123-dev fonts-dejavu-core
   clang-14 libclang-rt-14-dev xvfb xauth

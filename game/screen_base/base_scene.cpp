@@ -12,6 +12,7 @@
 #include "engine/stage.h"
 #include "engine/texture.h"
 #include "host/callbacks.h"
+#include "host/tool.h"
 #include "ui/screen_area.h"
 
 engine::Size& BaseScene::_vsize = ScreenArea::_size;
@@ -162,14 +163,22 @@ void BaseScene::exit() {
             getStage()->popScene();
             break;
         case EXIT_ASK_HOST:
-            if (Callbacks::onAppExit()) {
+            // Without a rating page to offer (the desktop) back asks whether
+            // to leave, as it does on the other screens.
+            if (!Tool::hasRatingPage()) {
+                askBeforeLeaving();
+            } else if (Callbacks::onAppExit()) {
                 getStage()->end();
             }
             break;
         default:
-            if (YesOrNoMsgBox* question = getExitMsgBox(); question && question->isClosed()) {
-                question->open(true);
-            }
+            askBeforeLeaving();
             break;
+    }
+}
+
+void BaseScene::askBeforeLeaving() {
+    if (YesOrNoMsgBox* question = getExitMsgBox(); question && question->isClosed()) {
+        question->open(true);
     }
 }

@@ -78,7 +78,8 @@ public:
 
     // The back-key action when no dialog is open, by exit kind: EXIT_POP pops
     // this screen; EXIT_ASK_HOST ends the application when
-    // Callbacks::onAppExit() answers true. The other kinds ask first.
+    // Callbacks::onAppExit() answers true, or, on a host without a rating
+    // page (the desktop), asks first like the other kinds.
     void exit();
 
     // The first dialog of the dialog list whose node name is `name` (byte for
@@ -113,6 +114,8 @@ protected:
     engine::KeyListener* _keyListener = nullptr;
 
 private:
+    // Opens the exit question unless it is open.
+    void askBeforeLeaving();
     // Adds a panel over the visible area at `zOrder` holding `image`,
     // centred on the screen; the panel clips it once the screen says what
     // covers it.

@@ -176,6 +176,7 @@ bool DesktopFrontEnd::createView(std::string_view title, float width, float heig
     }
     SDL_ShowWindow(_window);  // it may have been made hidden, to ask the display
     _drawer = std::make_unique<SdlDrawListRenderer>(_renderer);
+    _drawer->setReleasesPixels(true);  // the window's renderer is the only one
     _aspect = width / height;
     updateSizes();
     logf("window %d x %d (game %d x %d pixels), %s renderer", size.width, size.height, _viewWidth,
@@ -305,7 +306,7 @@ void DesktopFrontEnd::handle(const SDL_Event& event, Stage& stage, FrontEndEvent
 }
 
 FrontEndEvents DesktopFrontEnd::pollEvents(Stage& stage, double waitSeconds) {
-    // The mouse is touch 0 here, so the stage must not make a second touch of it.
+    // The mapper makes the mouse's touch itself, so the stage must not make a second one.
     stage.setMouseEmulatesTouch(false);
     FrontEndEvents changes;
     SDL_Event event;

@@ -151,7 +151,7 @@ TEST_F(DesktopFrontEndTest, MouseBecomesTouchZeroOnTheStageAndWindowChangesAreRe
     EXPECT_TRUE(changes.enteredBackground);
     EXPECT_FALSE(changes.quit);
     ASSERT_EQ(began.size(), 1u) << "the left button must make exactly one touch";
-    EXPECT_EQ(began[0].first, 0);
+    EXPECT_EQ(began[0].first, kMouseTouchId);
     EXPECT_NEAR(began[0].second.x, 360, 1);
     EXPECT_NEAR(began[0].second.y, 640, 1);
     EXPECT_EQ(ended, 1);
