@@ -21,6 +21,15 @@ void playClick() {
     Config::playEffect("sound/btn.mp3", false, 1.0f, 0.0f, 1.0f);
 }
 
+// A board switch goes into its record, which is saved at once; it takes
+// effect from the next deal.
+void setBoardSwitch(uint8_t& value, bool on) {
+    value = on ? 1 : 0;
+    Config::bPlaySettingsDirty = true;
+    Config::saveData();
+    playClick();
+}
+
 }  // namespace
 
 bool ConfigMsgBox::init() {
@@ -116,15 +125,9 @@ void ConfigMsgBox::onEffectsChanged(bool on) {
 }
 
 void ConfigMsgBox::onSafeFirstDigChanged(bool on) {
-    Config::playSettings.safeFirstDig = on ? 1 : 0;
-    Config::bPlaySettingsDirty = true;
-    Config::saveData();
-    playClick();
+    setBoardSwitch(Config::playSettings.safeFirstDig, on);
 }
 
 void ConfigMsgBox::onNoGuessingChanged(bool on) {
-    Config::playSettings.noGuessing = on ? 1 : 0;
-    Config::bPlaySettingsDirty = true;
-    Config::saveData();
-    playClick();
+    setBoardSwitch(Config::playSettings.noGuessing, on);
 }
