@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "backends/display_lost.h"
+#include "backends/locale_environment.h"
 #include "backends/offscreen_renderer.h"
 #include "backends/renderer_choice.h"
 #include "backends/sdl_audio.h"
@@ -364,15 +365,14 @@ void DesktopFrontEnd::waitUntil(double time) {
 }
 
 std::string DesktopFrontEnd::systemLocale() {
-    if (std::string preferred = sdlPreferredLocale(); !preferred.empty()) {
-        return preferred;
+    // SDL reads LANG before LANGUAGE and neither LC_ALL nor LC_MESSAGES; it
+    // is asked only where the environment says nothing (on systems that keep
+    // the language elsewhere).
+    if (std::string locale = localeFromEnvironment([](const char* name) { return std::getenv(name); });
+        !locale.empty()) {
+        return locale;
     }
-    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        if (const char* value = std::getenv(name); value != nullptr && *value != '\0') {
-            return value;
-        }
-    }
-    return "";
+    return sdlPreferredLocale();
 }
 
 }  // namespace engine

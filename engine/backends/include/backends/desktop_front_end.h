@@ -70,7 +70,7 @@ public:
     // The SDL renderer's name ("opengl", "opengles2", "software"), "" without a view.
     std::string rendererName() const;
 
-    // The system locale as "ll_CC" (SDL's preferred locales, else LANG), or "".
+    // The locale the user asks messages in (localeFromEnvironment, else SDL's preferred locales), or "".
     static std::string systemLocale();
 
 private:
