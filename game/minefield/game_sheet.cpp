@@ -40,6 +40,16 @@ std::string flagFlightName(int x, int y) {
     return name;
 }
 
+// No guessing implies a safe first dig: a board fair from its first opening
+// must have that opening where the player digs.
+Deal endlessDeal() {
+    const PlaySettings& settings = Config::playSettings;
+    if (settings.noGuessing != 0) {
+        return Deal::endless(Deal::Endless::NoGuessing);
+    }
+    return Deal::endless(settings.safeFirstDig != 0 ? Deal::Endless::SafeFirstDig : Deal::Endless::Random);
+}
+
 }  // namespace
 
 engine::RefPtr<GameSheet> GameSheet::create(int cols, int rows, int mines, GameZone* zone) {
@@ -71,8 +81,9 @@ void GameSheet::initCells(int cols, int rows, int mines) {
     setContentSize(
         {2 * kSheetBorder + kCellUnits * float(cols), 2 * kSheetBorder + kCellUnits * float(rows)});
     // The current game decides the deal: the level's fixed board in the
-    // challenge mode, a fresh random one in the endless mode.
-    _board.deal(cols, rows, mines, Config::isChallengeGame() ? Deal::challenge(gLevel) : Deal::endless());
+    // challenge mode, a fresh random one in the endless mode, laid at the
+    // first dig when the player asked for it.
+    _board.deal(cols, rows, mines, Config::isChallengeGame() ? Deal::challenge(gLevel) : endlessDeal());
 
     removeAllChildren();
     _cellList.clear();
