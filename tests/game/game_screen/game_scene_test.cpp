@@ -279,6 +279,8 @@ TEST_F(GameSceneTest, TouchingTheBoardDuringTheEndAnimationShowsTheResultAtOnce)
 TEST_F(GameSceneTest, ASecondQuickTapAfterALossPressesNothingThatAppearedUnderIt) {
     for (const double gap : {0.06, 0.15, 0.3, 0.45}) {
         play(0, 0);
+        // Compared by address only: the screen is gone once the return is taken.
+        const engine::Node* screen = game->getParent();
         lose();
         // Where the result's return button will stand: on the board now.
         const engine::Vec2 point = centreOf(game->getWinMsgBox()->getReturnButton());
@@ -287,13 +289,13 @@ TEST_F(GameSceneTest, ASecondQuickTapAfterALossPressesNothingThatAppearedUnderIt
         harness.advance(gap - harness.frameInterval());
         harness.tap(point);
         harness.advance(1);
-        EXPECT_EQ(harness.stage().getRunningScene(), game->getParent()) << gap;
+        EXPECT_EQ(harness.stage().getRunningScene(), screen) << gap;
         EXPECT_FALSE(result()->isClosed()) << gap;
 
         // Once the dialog stands, the same tap is the return it means.
         harness.tap(point);
         harness.step();
-        EXPECT_NE(harness.stage().getRunningScene(), game->getParent()) << gap;
+        EXPECT_NE(harness.stage().getRunningScene(), screen) << gap;
     }
 }
 
