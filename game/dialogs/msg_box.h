@@ -11,6 +11,7 @@
 #include "engine/panel.h"
 #include "host/dialog_ad_margin.h"
 #include "host/msg_box_type.h"
+#include "ui/key_focus.h"
 
 // The base of every modal dialog: a dimming background over the visible area
 // and a box (back panel, optional title strip, the subclass's content) that
@@ -50,6 +51,11 @@ public:
     // be offset), gives every label a soft shadow and every button the click
     // sound.
     void onEnter() override;
+    // The window changed shape (the screen has set the new screen area
+    // first): the dialog takes the new screen area, its background the new
+    // visible area, and its box is centred and fitted again, open or not;
+    // an open dialog asks the ad hook again, so that an ad moves with it.
+    void onVisibleSizeChanged(const engine::Size& visible) override;
 
     // Shows the dialog: animated, the box turns from edge-on to flat and
     // fades in over 0.2 s and the open-finished calls come at the end; not
@@ -91,6 +97,14 @@ public:
 
     void setTitleText(const std::string& text);
 
+    // The keyboard's focus over the box's buttons. A dialog that opens while
+    // the keyboard is in use shows it on its default button.
+    KeyFocus& keyFocus() { return _keyFocus; }
+    // What the focus moves over: the box's buttons.
+    virtual std::vector<KeyFocus::Target> focusTargets();
+    // What the focus shows on first: the first of the focus targets.
+    virtual engine::Node* getDefaultButton();
+
     engine::Node* getBox() const { return _box; }
     engine::Node* getBoxBack() const { return _boxBack; }
     engine::ImageView* getTitleBack() const { return _titleBack; }
@@ -118,7 +132,11 @@ protected:
     void setBox(engine::RefPtr<engine::Node> box);
 
 private:
+    // Scaled down when the box does not fit the dialog's height with 20
+    // points of room, else at its own size.
     void fitBox();
+    // The background over the visible area, centred on the screen.
+    void placeBackground();
     // Swallows every touch that begins on the box while the opening guard is on.
     void addTouchGuard();
     // `world` lies where the box stands once open (flat, at _boxPos).
@@ -127,6 +145,7 @@ private:
 
     bool _closed = true;
     bool _guardingTouches = false;
+    KeyFocus _keyFocus{[this] { return focusTargets(); }};
     engine::MouseListener* _mouseShield = nullptr;
     engine::Node* _box = nullptr;
     engine::Node* _boxBack = nullptr;

@@ -16,6 +16,7 @@
 #include "engine/texture.h"
 #include "game_screen/emoji_head.h"
 #include "host/callbacks.h"
+#include "minefield/game_sheet.h"
 #include "minefield/game_zone.h"
 #include "minefield/my_timer.h"
 #include "screen_base/screen_dialog.h"
@@ -157,6 +158,23 @@ bool GameScene::init() {
     return true;
 }
 
+void GameScene::onVisibleSizeChanged(const engine::Size& visible) {
+    BaseScene::onVisibleSizeChanged(visible);
+    _head->setPosition(_vsize.width / 2, _vsize.height);
+    _zone->resizeFrame(zoneSize());
+    aimFlagFlights();
+}
+
+engine::Size GameScene::zoneSize() const {
+    return engine::Size(_vsize.width, _vsize.height - kHeadHeight - kBottomHeight);
+}
+
+void GameScene::aimFlagFlights() {
+    const engine::Size face = _emojiHead->getContentSize();
+    _zone->setFlagMoveStartPos(
+        _emojiHead->convertToWorldSpace(engine::Vec2(face.width / 2, face.height / 2)));
+}
+
 void GameScene::createHead() {
     const float w = _vsize.width;
     const float h = _vsize.height;
@@ -278,7 +296,7 @@ void GameScene::createBottom() {
 
 void GameScene::createGameZone() {
     engine::RefPtr<GameZone> zone = GameZone::create();
-    zone->setContentSize(engine::Size(_vsize.width, _vsize.height - kHeadHeight - kBottomHeight));
+    zone->setContentSize(zoneSize());
     zone->setAnchorPoint(engine::Vec2(0, 0));
     zone->setPosition(0, kBottomHeight);
     _zone = zone.get();
@@ -301,10 +319,7 @@ void GameScene::createGameZone() {
     _zone->onOverAnimationEnd = [this] { showResult(); };
     _zone->onTouchAfterOver = [this] { showResult(); };
     _zone->isBoardCovered = [this] { return hasOpenMsgBox(); };
-
-    const engine::Size face = _emojiHead->getContentSize();
-    _zone->setFlagMoveStartPos(
-        _emojiHead->convertToWorldSpace(engine::Vec2(face.width / 2, face.height / 2)));
+    aimFlagFlights();
 }
 
 void GameScene::newGame() {
@@ -339,6 +354,64 @@ void GameScene::setBottomBtnState(int mode) {
 
 engine::Button* GameScene::getModeBtn(int mode) const {
     return mode == 1 ? _flagBtn : mode == 2 ? _questionBtn : _digBtn;
+}
+
+void GameScene::onKeyPressed(engine::KeyCode key) {
+    GameSheet* sheet = _zone->getSheet();
+    if (hasOpenMsgBox() || !sheet || key == engine::KeyCode::Tab) {
+        if (key == engine::KeyCode::Tab && sheet) {
+            sheet->hideCursor();
+        }
+        BaseScene::onKeyPressed(key);
+        return;
+    }
+    switch (key) {
+        case engine::KeyCode::Left:
+            sheet->moveCursor(-1, 0);
+            break;
+        case engine::KeyCode::Right:
+            sheet->moveCursor(1, 0);
+            break;
+        case engine::KeyCode::Up:
+            sheet->moveCursor(0, 1);
+            break;
+        case engine::KeyCode::Down:
+            sheet->moveCursor(0, -1);
+            break;
+        case engine::KeyCode::Space:
+            sheet->cursorTap();
+            break;
+        case engine::KeyCode::F:
+            sheet->cursorFlag();
+            break;
+        case engine::KeyCode::Plus:
+            sheet->zoomByKey(1);
+            break;
+        case engine::KeyCode::Minus:
+            sheet->zoomByKey(-1);
+            break;
+        case engine::KeyCode::Num0:
+            sheet->zoomToFit();
+            break;
+        default:
+            return;
+    }
+    _screenFocus.hide();
+}
+
+void GameScene::onReturnReleased() {
+    GameSheet* sheet = _zone->getSheet();
+    if (!hasOpenMsgBox() && sheet && sheet->isCursorShown()) {
+        sheet->cursorChord();
+        return;
+    }
+    BaseScene::onReturnReleased();
+}
+
+void GameScene::onPointerUsed() {
+    if (GameSheet* sheet = _zone->getSheet()) {
+        sheet->hideCursor();
+    }
 }
 
 void GameScene::onTimerTick(double seconds) {

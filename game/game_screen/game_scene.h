@@ -45,6 +45,10 @@ public:
     // first game, and the return question made (its opening calls the
     // exit-question hook).
     bool init() override;
+    // The head bar stays at the top and the zone takes the height between
+    // the bars; the game goes on as it was (board, marks, clock), its zoom
+    // kept (see GameZone::resizeFrame).
+    void onVisibleSizeChanged(const engine::Size& visible) override;
 
     void createHead();
     void createBottom();
@@ -78,11 +82,23 @@ public:
 private:
     class CountDownSound;
 
+    // The board's keys while no dialog is open: the arrows move the cell
+    // cursor, Space taps, F flags, + and - zoom, 0 fits the board; Tab moves
+    // the focus over the bars' buttons instead.
+    void onKeyPressed(engine::KeyCode key) override;
+    // Enter with the cell cursor shown chords there.
+    void onReturnReleased() override;
+    void onPointerUsed() override;
+
     // The zone's hooks.
     void onTimerTick(double seconds);
     void onGameOver(GameResult result);
     // After the end animation, or a touch on the board once the game is over.
     void showResult();
+    // The zone's frame: the screen area between the two bars.
+    engine::Size zoneSize() const;
+    // Flags fly from the face.
+    void aimFlagFlights();
 
     GameZone* _zone = nullptr;
     engine::Panel* _head = nullptr;

@@ -12,7 +12,6 @@
 #include "engine/random.h"
 #include "engine/stage.h"
 #include "minefield/cell_geometry.h"
-#include "minefield/cell_layer.h"
 #include "minefield/game_zone.h"
 
 float GameSheet::_openDelay = 0.0f;
@@ -78,7 +77,7 @@ void GameSheet::initCells(int cols, int rows, int mines) {
     removeAllChildren();
     _cellList.clear();
     _cells.fill(nullptr);
-    engine::RefPtr<CellLayer> layer = CellLayer::create(this);
+    engine::RefPtr<engine::Node> layer = engine::Node::create();
     layer->setPosition(kSheetBorder, kSheetBorder);
     _cellLayer = layer.get();
     addChild(std::move(layer));

@@ -187,6 +187,20 @@ void GameZone::setContentSize(const engine::Size& size) {
     }
 }
 
+void GameZone::resizeFrame(const engine::Size& size) {
+    engine::Node* inner = getInnerContainer();
+    const engine::Vec2 position = inner->getPosition();
+    const engine::Size old = getContentSize();
+    const float oldFit = _sheet ? _sheet->getMinScale() : 0.0f;
+    setContentSize(size);
+    inner->setPosition(position + engine::Vec2((size.width - old.width) / 2, (size.height - old.height) / 2));
+    if (_sheet) {
+        _sheet->followZoomRange(oldFit);
+    } else {
+        adjustInnerPosition();
+    }
+}
+
 void GameZone::setDirection(engine::ScrollDirection direction) {
     switch (direction) {
         case engine::ScrollDirection::None:
@@ -244,6 +258,21 @@ void GameZone::setInnerSize(const engine::Size& size) {
                        engine::Vec2((width - old.width) / 2, (height - old.height) / 2));
     adjustInnerPosition();
     adjustDirection();
+}
+
+void GameZone::keepInView(const engine::Vec2& centre, float side) {
+    const engine::Vec2 p = convertToNodeSpace(centre);
+    const engine::Size frame = getContentSize();
+    const auto shift = [half = side / 2](float at, float length) {
+        if (at - half < 0) {
+            return half - at;
+        }
+        return at + half > length ? length - at - half : 0.0f;
+    };
+    engine::Node* inner = getInnerContainer();
+    inner->setPosition(inner->getPosition() +
+                       engine::Vec2(shift(p.x, frame.width), shift(p.y, frame.height)));
+    adjustInnerPosition();
 }
 
 void GameZone::adjustInnerPosition() {

@@ -76,6 +76,11 @@ public:
     // ---- Scrolling ----------------------------------------------------------------
     // Sets the size, then lets the sheet recompute its zoom range.
     void setContentSize(const engine::Size& size) override;
+    // A new frame size for a game under way (the window changed shape): the
+    // board point at the middle of the frame stays in the middle (as far as
+    // the board reaches), and the sheet's zoom follows the new zoom range
+    // (GameSheet::followZoomRange).
+    void resizeFrame(const engine::Size& size);
     // None switches the scroll view's own touch handling off and pins the
     // inner container in both directions; vertical and horizontal switch it
     // on and pin the other direction; both switches it on.
@@ -86,6 +91,9 @@ public:
     // Resizes the inner container (never below the zone's size, with a log
     // line for each side that had to be enlarged), keeping its centre.
     void setInnerSize(const engine::Size& size);
+    // Scrolls the least that brings the square of `side` units around the
+    // world point `centre` inside the zone's frame, as the range allows.
+    void keepInView(const engine::Vec2& centre, float side);
     // Moves the inner container so that it covers the zone's frame.
     void adjustInnerPosition();
     void adjustInnerPositionVertical();

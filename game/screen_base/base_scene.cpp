@@ -13,6 +13,7 @@
 #include "engine/texture.h"
 #include "host/callbacks.h"
 #include "host/tool.h"
+#include "ui/fades.h"
 #include "ui/screen_area.h"
 
 engine::Size& BaseScene::_vsize = ScreenArea::_size;
@@ -52,22 +53,57 @@ void BaseScene::onEnter() {
     Layer::onEnter();
     Config::showTransition(this);
     Config::addEffectToBtn(this);
+    watchPointer(true);
+}
+
+void BaseScene::onVisibleSizeChanged(const engine::Size& visible) {
+    Layer::onVisibleSizeChanged(visible);
+    _vsize = engine::Size(visible.width, visible.height - kLift);
+    layoutBackground();
+    Fades::fitTransition(this);
 }
 
 void BaseScene::onExit() {
+    watchPointer(false);
+    _screenFocus.hide();
     Config::saveData();
     Layer::onExit();
 }
 
+void BaseScene::watchPointer(bool on) {
+    engine::EventDispatcher& dispatcher = getStage()->getEventDispatcher();
+    if (!on) {
+        for (engine::EventListener* listener : {static_cast<engine::EventListener*>(_touchWatch.get()),
+                                                static_cast<engine::EventListener*>(_mouseWatch.get())}) {
+            if (listener) {
+                dispatcher.removeEventListener(listener);
+            }
+        }
+        _touchWatch = nullptr;
+        _mouseWatch = nullptr;
+        return;
+    }
+    if (_touchWatch) {
+        return;
+    }
+    _touchWatch = engine::TouchListener::create();
+    _touchWatch->onTouchBegan = [this](engine::Touch*) {
+        KeyFocus::pointerUsed();
+        onPointerUsed();
+        return false;  // only watches
+    };
+    _mouseWatch = engine::MouseListener::create();
+    _mouseWatch->onMouseDown = _mouseWatch->onMouseMove =
+        _mouseWatch->onMouseScroll = [this](const engine::MouseEvent&) {
+            KeyFocus::pointerUsed();
+            onPointerUsed();
+        };
+    dispatcher.addEventListenerWithFixedPriority(_touchWatch, -1);
+    dispatcher.addEventListenerWithFixedPriority(_mouseWatch, -1);
+}
+
 engine::Panel* BaseScene::addBackground(engine::RefPtr<engine::Sprite> image, int zOrder) {
-    // The panel covers the visible area, its bottom-left corner at the
-    // screen's; the image is centred on the screen.
-    const engine::Size visible = getStage()->getVisibleSize();
-    const engine::Vec2 origin = convertToNodeSpace(engine::Vec2(0, 0));
     engine::RefPtr<engine::Panel> panel = engine::Panel::create();
-    panel->setPosition(origin);
-    panel->setContentSize(visible);
-    image->setPosition(engine::Vec2(visible.width / 2, visible.height / 2));
     panel->addChild(std::move(image));
     engine::Panel* raw = panel.get();
     addChild(std::move(panel), zOrder);
@@ -75,20 +111,48 @@ engine::Panel* BaseScene::addBackground(engine::RefPtr<engine::Sprite> image, in
 }
 
 void BaseScene::createBackground() {
-    const engine::Size visible = getStage()->getVisibleSize();
     if (engine::RefPtr<engine::Sprite> back = engine::Sprite::create(kSkyImage)) {
-        const engine::Size size = back->getContentSize();
-        back->setScale((visible.width + 50) / size.width, (visible.height + 100) / size.height);
+        _sky = back.get();
         _skyPanel = addBackground(std::move(back), -100);
     }
-    if (engine::RefPtr<engine::Sprite> pattern = createTiledSprite("local/kelv1_back1_0.png", visible)) {
+    if (engine::RefPtr<engine::Sprite> pattern =
+            createTiledSprite("local/kelv1_back1_0.png", getStage()->getVisibleSize())) {
         pattern->setOpacity(64);
         _patternTileHeight = float(pattern->getTexture()->getPixelsHigh());
+        _pattern = pattern.get();
         _patternPanel = addBackground(std::move(pattern), -99);
+    }
+    layoutBackground();
+}
+
+void BaseScene::layoutBackground() {
+    // Each panel covers the visible area, its bottom-left corner at the
+    // screen's; its image is centred on the screen.
+    const engine::Size visible = getStage()->getVisibleSize();
+    const engine::Vec2 origin = convertToNodeSpace(engine::Vec2(0, 0));
+    const engine::Vec2 centre(visible.width / 2, visible.height / 2);
+    for (engine::Panel* panel : {_skyPanel, _patternPanel}) {
+        if (panel) {
+            panel->setPosition(origin);
+            panel->setContentSize(visible);
+        }
+    }
+    if (_sky) {
+        const engine::Size size = _sky->getContentSize();
+        _sky->setScale((visible.width + 50) / size.width, (visible.height + 100) / size.height);
+        _sky->setPosition(centre);
+    }
+    if (_pattern) {
+        setTiledSize(*_pattern, visible);
+        _pattern->setPosition(centre);
+    }
+    if (_backgroundShownBelow) {
+        showBackgroundOnlyBelow(*_backgroundShownBelow);
     }
 }
 
 void BaseScene::showBackgroundOnlyBelow(float layerY) {
+    _backgroundShownBelow = layerY;
     const float bottom = convertToNodeSpace(engine::Vec2(0, 0)).y;
     const float top = bottom + getStage()->getVisibleSize().height;
     auto clipAt = [bottom](engine::Panel* panel, float height) {
@@ -110,14 +174,62 @@ void BaseScene::showBackgroundOnlyBelow(float layerY) {
 
 void BaseScene::bindKeyBoardEvent() {
     engine::RefPtr<engine::KeyListener> listener = engine::KeyListener::create();
+    listener->onKeyPressed = [this](engine::KeyCode key) {
+        KeyFocus::keyUsed();
+        onKeyPressed(key);
+    };
     listener->onKeyReleased = [this](engine::KeyCode key) {
-        if (key == engine::KeyCode::Back || key == engine::KeyCode::Escape ||
-            key == engine::KeyCode::Return) {
+        if (key == engine::KeyCode::Back || key == engine::KeyCode::Escape) {
             onKeyExitReleased();
+        } else if (key == engine::KeyCode::Return) {
+            onReturnReleased();
         }
     };
     _keyListener = listener.get();
     getStage()->getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, this);
+}
+
+KeyFocus& BaseScene::activeFocus() {
+    for (MsgBox* dialog : _msgBoxList) {
+        if (!dialog->isClosed()) {
+            return dialog->keyFocus();
+        }
+    }
+    return _screenFocus;
+}
+
+void BaseScene::onKeyPressed(engine::KeyCode key) {
+    switch (key) {
+        case engine::KeyCode::Tab:
+        case engine::KeyCode::Right:
+        case engine::KeyCode::Down:
+            activeFocus().move(1);
+            break;
+        case engine::KeyCode::Left:
+        case engine::KeyCode::Up:
+            activeFocus().move(-1);
+            break;
+        default:
+            break;
+    }
+}
+
+void BaseScene::onReturnReleased() {
+    if (!activeFocus().press()) {
+        onKeyExitReleased();
+    }
+}
+
+std::vector<KeyFocus::Target> BaseScene::screenButtons() {
+    std::vector<KeyFocus::Target> buttons;
+    for (const engine::RefPtr<engine::Node>& child : getChildren()) {
+        if (dynamic_cast<MsgBox*>(child.get()) == nullptr) {
+            for (KeyFocus::Target& button : KeyFocus::buttonsBelow(child.get())) {
+                buttons.push_back(std::move(button));
+            }
+        }
+    }
+    return buttons;
 }
 
 void BaseScene::bindBaseCustomEvent() {
