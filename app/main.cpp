@@ -12,6 +12,7 @@
 
 #include "backends/desktop_front_end.h"
 #include "backends/headless_front_end.h"
+#include "backends/message_window.h"
 #include "backends/platforms.h"
 #include "demo_app.h"
 #include "engine/application.h"
@@ -98,8 +99,13 @@ int main(int argc, char** argv) {
     }
     const engine::DataDirectoryLock dataLock = engine::DataDirectoryLock::acquire(dataDir);
     if (dataLock.outcome() == engine::DataDirectoryLock::Outcome::InUse) {
-        std::fprintf(stderr, "kelvara: another copy of the game is using the data directory %s\n",
-                     dataDir.c_str());
+        const std::string message = "another copy of the game is using the data directory " + dataDir;
+        std::fprintf(stderr, "kelvara: %s\n", message.c_str());
+        if (!options->headless) {
+            engine::showInWindowWithoutTerminal(
+                "Kelvara", "Kelvara is running already: another copy keeps its records in " + dataDir +
+                               ".\n\nClose that copy before starting the game again.");
+        }
         return 1;
     }
     if (dataLock.outcome() == engine::DataDirectoryLock::Outcome::NotPossible && !dataDir.empty()) {

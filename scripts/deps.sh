@@ -1,22 +1,27 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the program and the tests need
-# ("scripts/deps.sh web": also those of the browser build).
+# ("scripts/deps.sh web": also those of the browser build; "--list": prints
+# the list, one a line, and installs nothing). The test DepsList checks that
+# the list is exactly what a built tree uses.
 # As root it runs apt-get; otherwise it prints the exact command and stops.
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config git
+  build-essential cmake ninja-build pkgconf
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libpng-dev libasound2-dev
-  libsqlite3-dev zlib1g-dev libfontconfig-dev libx11-dev fonts-wqy-microhei
-  libcairo2-dev libmp3lame-dev libmpg123-dev fonts-dejavu-core
-  clang-14 libclang-rt-14-dev xvfb xauth
-  xdotool x11-apps libunibreak-dev
+  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libasound2-dev
+  libsqlite3-dev zlib1g-dev libfontconfig-dev libfreetype-dev libx11-dev libunibreak-dev fonts-wqy-microhei
+  libcairo2-dev libpng-dev libmp3lame-dev libmpg123-dev fonts-dejavu-core
+  clang-14 libclang-rt-14-dev xvfb xauth xdotool x11-apps
   desktop-file-utils appstream dpkg-dev lintian
 )
 if [ "${1:-}" = web ]; then
   # The browser build (scripts/web.sh) and its test in a real browser.
   packages+=(emscripten dpkg-dev tcl chromium python3)
+fi
+if [ "${1:-}" = --list ]; then
+  printf '%s\n' "${packages[@]}"
+  exit 0
 fi
 
 missing=()

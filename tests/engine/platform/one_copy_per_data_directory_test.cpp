@@ -10,18 +10,22 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include "engine/data_directory_lock.h"
 #include "engine/settings_store.h"
+#include "own_x_server.h"
 
 extern char** environ;
 
@@ -134,6 +138,113 @@ TEST_F(OneCopyPerDataDirectory, ARunningCopyKeepsOthersOutUntilItIsKilled) {
     ::waitpid(first_, nullptr, 0);
     first_ = 0;
     EXPECT_EQ(runToFirstFrame(errors), 0) << errors;
+}
+
+// The part of a dump of the whole screen (xwd -root) that is not black, the
+// colour of an empty Xvfb screen: left, top, right, bottom; nullopt when the
+// screen is empty or the dump is not one of 32-bit pixels.
+std::optional<std::array<int, 4>> drawnArea(const std::string& dump) {
+    auto word = [&dump](std::size_t index) {
+        const auto* p = reinterpret_cast<const unsigned char*>(dump.data()) + index * 4;
+        return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
+    };
+    if (dump.size() < 100 || word(11) != 32) {
+        return std::nullopt;
+    }
+    const std::uint32_t width = word(4), height = word(5), bytesPerLine = word(12);
+    const std::size_t start = word(0) + std::size_t(word(19)) * 12;
+    std::optional<std::array<int, 4>> area;
+    for (std::uint32_t y = 0; y < height; ++y) {
+        for (std::uint32_t x = 0; x < width; ++x) {
+            const std::size_t at = start + std::size_t(y) * bytesPerLine + std::size_t(x) * 4;
+            if (at + 4 > dump.size() ||
+                (dump[at] == 0 && dump[at + 1] == 0 && dump[at + 2] == 0 && dump[at + 3] == 0)) {
+                continue;
+            }
+            if (!area) {
+                area = std::array<int, 4>{int(x), int(y), int(x), int(y)};
+            }
+            auto& [left, top, right, bottom] = *area;
+            left = std::min(left, int(x));
+            top = std::min(top, int(y));
+            right = std::max(right, int(x));
+            bottom = std::max(bottom, int(y));
+        }
+    }
+    return area;
+}
+
+// Started from the launcher (standard error goes to no terminal), a copy in a
+// window says why it does not start in a window of its own too: on the test's
+// own, otherwise empty, screen a message box shows and the copy waits until
+// the player presses its button.
+TEST_F(OneCopyPerDataDirectory, FromTheLauncherTheRefusalShowsInAWindow) {
+    kelvara_test::OwnXServer x;
+    if (!x.start() || std::system("command -v xdotool xwd > /dev/null") != 0) {
+        GTEST_SKIP() << "no Xvfb, xdotool or xwd here";
+    }
+    const DataDirectoryLock held = DataDirectoryLock::acquire(data_.string());
+    ASSERT_EQ(held.outcome(), DataDirectoryLock::Outcome::Held);
+    const fs::path errorFile = dir_ / "errors.txt";
+    const std::string display = "DISPLAY=" + x.display();
+    const std::string dataDir = data_.string();
+    // The window's libraries keep allocations to the end of the process (see the orderly end's test).
+    const char* argv[] = {"env",
+                          display.c_str(),
+                          "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1",
+                          kProgram.c_str(),
+                          "--lang",
+                          "en",
+                          "--data-dir",
+                          dataDir.c_str(),
+                          nullptr};
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&files, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t copy = 0;
+    ASSERT_EQ(posix_spawnp(&copy, "env", &files, nullptr, const_cast<char**>(argv), environ), 0);
+    posix_spawn_file_actions_destroy(&files);
+    auto ended = [&](std::chrono::seconds wait, int& status) {
+        for (auto until = std::chrono::steady_clock::now() + wait;
+             std::chrono::steady_clock::now() < until;) {
+            if (::waitpid(copy, &status, WNOHANG) == copy) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    };
+
+    const fs::path dump = dir_ / "screen.xwd";
+    const std::string takeDump = x.onDisplay("xwd -root -silent > '" + dump.string() + "'");
+    std::optional<std::array<int, 4>> box;
+    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+         !box && std::chrono::steady_clock::now() < until;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (std::system(takeDump.c_str()) == 0) {
+            box = drawnArea(readFile(dump));
+        }
+    }
+    int status = 0;
+    if (!box) {
+        ::kill(copy, SIGKILL);
+        ::waitpid(copy, nullptr, 0);
+        FAIL() << "nothing showed on the screen\n" << readFile(errorFile);
+    }
+    EXPECT_FALSE(ended(std::chrono::seconds(1), status))
+        << "the copy ended before the player read its message";
+    // The player presses the button, centred at the foot of the box.
+    const auto [left, top, right, bottom] = *box;
+    const std::string press = x.onDisplay("xdotool mousemove " + std::to_string((left + right) / 2) + " " +
+                                          std::to_string(bottom - 40) + " click 1 > /dev/null 2>&1");
+    EXPECT_EQ(std::system(press.c_str()), 0);
+    if (!ended(std::chrono::seconds(20), status)) {
+        ::kill(copy, SIGKILL);
+        ::waitpid(copy, &status, 0);
+        ADD_FAILURE() << "the copy did not end once its message was closed";
+    }
+    expectRefused(WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(errorFile), data_);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "engine/settings_store.h"
+#include "own_x_server.h"
 #include "records/game_records.h"
 #include "records/save.h"
 
@@ -37,7 +38,7 @@ const std::string kProgram = std::string(KELVARA_BINARY_DIR) + "/app/kelvara";
 // The music switch's track in the settings dialog at zoom 0.5 (window pixels,
 // y down); the knob sits at the other end.
 constexpr int kMusicSwitchX = 253;
-constexpr int kMusicSwitchY = 278;
+constexpr int kMusicSwitchY = 226;
 
 std::string readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -114,44 +115,20 @@ protected:
         startServer();
     }
     void TearDown() override {
-        for (pid_t* pid : {&game_, &server_}) {
-            if (*pid > 0) {
-                ::kill(*pid, SIGKILL);
-                ::waitpid(*pid, nullptr, 0);
-            }
+        if (game_ > 0) {
+            ::kill(game_, SIGKILL);
+            ::waitpid(game_, nullptr, 0);
         }
+        x_.stop();
         fs::remove_all(dir_);
     }
 
-    // An X server on a free display, which it names on a pipe once it is ready.
     void startServer() {
-        int fds[2];
-        ASSERT_EQ(::pipe(fds), 0);
-        posix_spawn_file_actions_t files;
-        posix_spawn_file_actions_init(&files);
-        posix_spawn_file_actions_adddup2(&files, fds[1], 3);
-        posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
-        const char* argv[] = {"Xvfb", "-displayfd",  "3",         "-noreset", "-screen",
-                              "0",    "800x1000x24", "-nolisten", "tcp",      nullptr};
-        const int failed = posix_spawnp(&server_, "Xvfb", &files, nullptr, const_cast<char**>(argv), environ);
-        posix_spawn_file_actions_destroy(&files);
-        ::close(fds[1]);
-        if (failed) {
-            ::close(fds[0]);
-            server_ = 0;
+        if (!x_.start()) {
             GTEST_SKIP() << "no Xvfb here";
         }
-        std::string number;
-        char c = 0;
-        while (::read(fds[0], &c, 1) == 1 && c != '\n') {
-            number += c;
-        }
-        ::close(fds[0]);
-        ASSERT_FALSE(number.empty()) << "Xvfb named no display";
-        display_ = ":" + number;
     }
-
-    std::string onDisplay(const std::string& command) const { return "DISPLAY=" + display_ + " " + command; }
+    std::string onDisplay(const std::string& command) const { return x_.onDisplay(command); }
 
     // The colour under the music switch's track, from a dump of the window.
     std::optional<Rgb> musicTrack() {
@@ -188,8 +165,8 @@ protected:
         // The window's libraries (D-Bus, Mesa) keep allocations to the end of
         // the process; leak checking is for our code, which headless runs cover.
         game_ = spawn(
-            {"env", "DISPLAY=" + display_, "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1", kProgram, "--lang",
-             "en", "--scale", "0.5", "--open", "settings", "--data-dir", (dir_ / "data").string()},
+            {"env", "DISPLAY=" + x_.display(), "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1", kProgram,
+             "--lang", "en", "--scale", "0.5", "--open", "settings", "--data-dir", (dir_ / "data").string()},
             dir_ / "log.txt");
         ASSERT_GT(game_, 0);
         ASSERT_TRUE(waitForTrack(green, 60s, 1000ms)) << "the settings dialog did not show\n"
@@ -211,8 +188,7 @@ protected:
     }
 
     fs::path dir_;
-    std::string display_;
-    pid_t server_ = 0;
+    kelvara_test::OwnXServer x_;
     pid_t game_ = 0;
 };
 
@@ -232,9 +208,7 @@ TEST_F(OrderlyEnd, EachEndSignalEndsInOrderAndKeepsTheSwitch) {
 
 TEST_F(OrderlyEnd, ALostDisplaySavesBeforeTheEnd) {
     switchMusicOffInTheGame();
-    ASSERT_EQ(::kill(server_, SIGTERM), 0);
-    ::waitpid(server_, nullptr, 0);
-    server_ = 0;
+    x_.stop();
     EXPECT_EQ(waitFor(game_, 20s), 1) << readFile(dir_ / "log.txt");
     game_ = 0;
     EXPECT_EQ(storedMusicSwitch(), 0);
