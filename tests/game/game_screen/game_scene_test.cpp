@@ -40,6 +40,11 @@ protected:
     }
 
     GameSheet* sheet() const { return game->getZone()->getSheet(); }
+    // A game screen is the running one (`game` may be gone once it was left).
+    bool onGameScreen() {
+        return dynamic_cast<GameScene*>(harness.stage().getRunningScene()->getChildren().front().get()) !=
+               nullptr;
+    }
     bool isMine(int x, int y) const { return sheet()->getData().isMine(x, y); }
     std::vector<int> mineMap() const {
         const auto& map = sheet()->getData()._mineMap;
@@ -287,15 +292,13 @@ TEST_F(GameSceneTest, ASecondQuickTapAfterALossPressesNothingThatAppearedUnderIt
         harness.advance(gap - harness.frameInterval());
         harness.tap(point);
         harness.advance(1);
-        EXPECT_EQ(harness.stage().getRunningScene(), game->getParent()) << gap;
+        EXPECT_TRUE(onGameScreen()) << gap;
         EXPECT_FALSE(result()->isClosed()) << gap;
 
-        // Once the dialog stands, the same tap is the return it means (the
-        // game's scene goes with it: only its address is compared).
-        const engine::Node* gameScene = game->getParent();
+        // Once the dialog stands, the same tap is the return it means.
         harness.tap(point);
         harness.step();
-        EXPECT_NE(harness.stage().getRunningScene(), gameScene) << gap;
+        EXPECT_FALSE(onGameScreen()) << gap;
     }
 }
 
@@ -353,7 +356,7 @@ TEST_F(GameSceneTest, BackKeyClosesTheOpenDialogElseAsksToReturn) {
 }
 
 TEST_F(GameSceneTest, EnterAnswersTheQuestionEscapeOpenedOnItsFocusedButton) {
-    const auto onGame = [this] { return harness.stage().getRunningScene() == game->getParent(); };
+    const auto onGame = [this] { return onGameScreen(); };
     play(0, 1);
     auto* question = dynamic_cast<YesOrNoMsgBox*>(game->getMsgBoxByName("ExitMsgBox"));
     harness.key(engine::KeyCode::Back);
@@ -432,8 +435,7 @@ TEST_F(GameSceneTest, ABoardPlaysWithTheKeyboardAlone) {
     for (const Coord& c : around) {
         EXPECT_EQ(sheet()->getCell(c.x, c.y)->getState(), isMine(c.x, c.y) ? GameCell::FLAG : GameCell::OPEN);
     }
-    EXPECT_TRUE(harness.stage().getRunningScene() == game->getParent())
-        << "Enter chorded, it is no back key here";
+    EXPECT_TRUE(onGameScreen()) << "Enter chorded, it is no back key here";
 
     // Zoom keys; a touch hides the cursor.
     const float fit = sheet()->getScale();
