@@ -1,13 +1,25 @@
 #include "board/board_model.h"
 
 #include "board/assert_para.h"
+#include "board/fair_deal.h"
 
 void BoardModel::deal(int cols, int rows, int mines, Deal deal) {
     assertPara(cols, rows, mines);
     _mineCount = mines;
     _data.initData(cols, rows, mines, deal);
+    _pending = deal.laidAtFirstDig() ? std::optional<Deal>(deal) : std::nullopt;
     _states.fill(CellState::NORMAL);
     _over = false;
+}
+
+void BoardModel::layMinesAround(Coord first) {
+    const Deal deal = *_pending;
+    _pending.reset();
+    if (deal.kind == Deal::Endless::NoGuessing) {
+        layFair(_data, _solver, cols(), rows(), _mineCount, first);
+    } else {
+        _data.layAround(cols(), rows(), _mineCount, first);
+    }
 }
 
 BoardModel::Change BoardModel::set(int x, int y, CellState to, int32_t number) {
@@ -62,6 +74,9 @@ BoardModel::Dig BoardModel::dig(int x, int y) {
     };
     const CellState current = state(x, y);
     if (current == CellState::NORMAL || current == CellState::PRESS) {
+        if (_pending) {
+            layMinesAround({x, y});
+        }
         openOne(x, y);
     } else if (current == CellState::OPEN) {
         int flags = 0;

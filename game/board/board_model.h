@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "board/board_solver.h"
 #include "board/coord.h"
 #include "board/game_data.h"
 
@@ -49,8 +50,11 @@ public:
     };
 
     // Deals a new board (parameters clamped by assertPara), every cell
-    // NORMAL, the game running.
+    // NORMAL, the game running. A deal laid at the first dig has no mines
+    // until a dig opens a cell: they are laid then, around that cell.
     void deal(int cols, int rows, int mines, Deal deal);
+    // The mines still wait for the first dig.
+    bool awaitsFirstDig() const { return _pending.has_value(); }
 
     int cols() const { return _data._cols; }
     int rows() const { return _data._rows; }
@@ -78,7 +82,8 @@ public:
 
     // Opens (x, y) whatever it shows: MINE_HIT on a mine, else OPEN.
     Change open(int x, int y);
-    // The dig rule: a closed unmarked cell opens; an opened cell whose
+    // The dig rule: a closed unmarked cell opens (laying the mines first
+    // when they wait for it); an opened cell whose
     // number equals the flags around it opens every openable neighbour (the
     // chord). Nothing else changes.
     Dig dig(int x, int y);
@@ -120,8 +125,11 @@ public:
 private:
     CellState& at(int x, int y) { return _states[size_t(y * kBoardStride + x)]; }
     Change set(int x, int y, CellState to, int32_t number = 0);
+    void layMinesAround(Coord first);
 
     GameData _data;
+    std::optional<Deal> _pending;  // a deal laid at the first dig, not laid yet
+    BoardSolver _solver;
     std::array<CellState, kBoardCells> _states{};
     int32_t _mineCount = 0;
     bool _over = false;

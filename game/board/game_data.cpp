@@ -54,16 +54,23 @@ void shuffleChallenge(int32_t* cells, int n) {
 
 }  // namespace
 
-void GameData::initData(int cols, int rows, int mines, Deal deal) {
+int GameData::clear(int& cols, int& rows, int& mines) {
     assertPara(cols, rows, mines);
     _cols = cols;
     _rows = rows;
     _mineMap.fill(0);
     _visited.fill(0);
-
+    _mineCount = 0;
     // Only a board with two positive sides has cells; a product of two
     // negative sides must not become a cell count.
-    const int n = (cols > 0 && rows > 0) ? cols * rows : 0;
+    return (cols > 0 && rows > 0) ? cols * rows : 0;
+}
+
+void GameData::initData(int cols, int rows, int mines, Deal deal) {
+    const int n = clear(cols, rows, mines);
+    if (deal.laidAtFirstDig()) {
+        return;
+    }
     std::array<int32_t, kBoardCells> cells;
     for (int i = 0; i < n; ++i) {
         cells[i] = i;
@@ -78,6 +85,32 @@ void GameData::initData(int cols, int rows, int mines, Deal deal) {
     }
 
     _mineCount = std::clamp(mines, 0, n);
+    for (int k = 0; k < _mineCount; ++k) {
+        setMine(cells[k]);
+    }
+}
+
+void GameData::layAround(int cols, int rows, int mines, Coord first) {
+    const int n = clear(cols, rows, mines);
+    _mineCount = std::clamp(mines, 0, n);
+    const auto spared = [&](int cell, int reach) {
+        return std::abs(cell % cols - first.x) <= reach && std::abs(cell / cols - first.y) <= reach;
+    };
+    int around = 0;
+    for (int cell = 0; cell < n; ++cell) {
+        around += spared(cell, 1) ? 1 : 0;
+    }
+    const int reach =
+        n - around >= _mineCount ? 1 : (isOnBoard(first.x, first.y) && n - 1 >= _mineCount ? 0 : -1);
+
+    std::array<int32_t, kBoardCells> cells;
+    int free = 0;
+    for (int cell = 0; cell < n; ++cell) {
+        if (!spared(cell, reach)) {
+            cells[free++] = cell;
+        }
+    }
+    shuffleEndless(cells.data(), free);
     for (int k = 0; k < _mineCount; ++k) {
         setMine(cells[k]);
     }

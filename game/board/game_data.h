@@ -9,13 +9,21 @@
 #include "board/coord.h"
 
 // Which board a deal lays: a fresh random one (endless games) or the fixed
-// board of a challenge level, the same on every installation.
+// board of a challenge level, the same on every installation. An endless
+// board may also wait for the first dig and spare it (SafeFirstDig), and then
+// be one that deduction alone can clear from there (NoGuessing).
 struct Deal {
-    static Deal endless() { return {false, 0}; }
-    static Deal challenge(int32_t level) { return {true, level}; }
+    enum class Endless { Random, SafeFirstDig, NoGuessing };
+
+    static Deal endless(Endless kind = Endless::Random) { return {false, 0, kind}; }
+    static Deal challenge(int32_t level) { return {true, level, Endless::Random}; }
+
+    // The mines are laid when the first cell is dug, around it.
+    bool laidAtFirstDig() const { return !isChallenge && kind != Endless::Random; }
 
     bool isChallenge = false;
     int32_t level = 0;  // challenge level, counted from 0: the seed of its board
+    Endless kind = Endless::Random;
 };
 
 // The logical board behind one game: where the mines lie, how many mines touch
@@ -40,7 +48,16 @@ public:
     // first `mines` cells of the shuffled numbering y * cols + x become mines.
     // A board with a non-positive side has no cells: nothing is dealt and
     // _mineCount is 0. A negative mine count deals none and stores 0.
+    // A deal laid at the first dig (Deal::laidAtFirstDig) clears the board
+    // only, with no mines and no draws; layAround lays them later.
     void initData(int cols, int rows, int mines, Deal deal);
+
+    // Clears the board and lays `mines` mines (clamped as by initData) at
+    // random among the cells outside `first` and its neighbours, shuffling
+    // them with lrand48() like an endless deal. When they leave too few cells
+    // for the mines, only `first` is spared, and when even that is too few,
+    // nothing is.
+    void layAround(int cols, int rows, int mines, Coord first);
 
     // Makes (x, y) a mine (-1) and adds 1 to every mine-free neighbour's count,
     // so counts are right whatever the order of placement. A position off the
@@ -82,4 +99,9 @@ public:
     int32_t _rows = 0;
     int32_t _mineCount = 0;
     std::array<int32_t, kBoardCells> _visited{};  // 0/1 marks of the last flood
+
+private:
+    // Clamps the parameters, sets the size and clears both maps; answers the
+    // number of cells.
+    int clear(int& cols, int& rows, int& mines);
 };

@@ -45,7 +45,7 @@ class Config : public CurrentGame,
                public ButtonSounds,
                public NodeWalk {
 public:
-    // Loads the three records (repaired), forces both volumes to 0.8 and
+    // Loads the records (repaired), forces both volumes to 0.8 and
     // hands them to the audio engine, and, when music is on, starts the music
     // 1.2 s later on the current stage's scheduler (one-shot key
     // "delayPlayBGM"; nothing without a stage). Once, at launch.

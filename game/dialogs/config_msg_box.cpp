@@ -6,11 +6,28 @@ namespace {
 
 constexpr float kCaptionX = 170.0f;
 constexpr float kSwitchX = 430.0f;
-constexpr float kMusicRow = 0.6f;     // of the box height
-constexpr float kEffectsRow = 0.28f;  // of the box height
+// The rows lie below the box's top edge by these distances: the two sound
+// rows where a box of 330 units had them (at 60 % and 28 % of its height),
+// the board rows below them at the same spacing.
+constexpr float kBoxHeight = 540.0f;
+constexpr float kFirstRowDepth = 132.0f;
+constexpr float kRowSpacing = 105.6f;
+
+float rowY(int row) {
+    return kBoxHeight - kFirstRowDepth - kRowSpacing * float(row);
+}
 
 void playClick() {
     Config::playEffect("sound/btn.mp3", false, 1.0f, 0.0f, 1.0f);
+}
+
+// A board switch goes into its record, which is saved at once; it takes
+// effect from the next deal.
+void setBoardSwitch(uint8_t& value, bool on) {
+    value = on ? 1 : 0;
+    Config::bPlaySettingsDirty = true;
+    Config::saveData();
+    playClick();
 }
 
 }  // namespace
@@ -20,13 +37,16 @@ bool ConfigMsgBox::init() {
         return false;
     }
     _type = SETTING;
-    initBox(engine::Size(567, 330), 0, 0);
-    const float h = getBox()->getContentSize().height;
+    initBox(engine::Size(567, kBoxHeight), 0, 0);
 
-    _musicLabel = addCaption("LBL_BGM", h * kMusicRow);
-    _effectsLabel = addCaption("LBL_EFFE", h * kEffectsRow);
-    _musicSwitch = addSwitch(Config::gameSaveData.musicOn != 0, h * kMusicRow, onMusicChanged);
-    _effectsSwitch = addSwitch(Config::gameSaveData.effectsOn != 0, h * kEffectsRow, onEffectsChanged);
+    _musicLabel = addCaption("LBL_BGM", rowY(0));
+    _effectsLabel = addCaption("LBL_EFFE", rowY(1));
+    _safeFirstDigLabel = addCaption("LBL_SAFE_FIRST_DIG", rowY(2));
+    _noGuessingLabel = addCaption("LBL_NO_GUESSING", rowY(3));
+    _musicSwitch = addSwitch(Config::gameSaveData.musicOn != 0, rowY(0), onMusicChanged);
+    _effectsSwitch = addSwitch(Config::gameSaveData.effectsOn != 0, rowY(1), onEffectsChanged);
+    _safeFirstDigSwitch = addSwitch(Config::playSettings.safeFirstDig != 0, rowY(2), onSafeFirstDigChanged);
+    _noGuessingSwitch = addSwitch(Config::playSettings.noGuessing != 0, rowY(3), onNoGuessingChanged);
     setTitleText(Config::getText("MB_TITLE_SETTING"));
     return true;
 }
@@ -63,6 +83,12 @@ void ConfigMsgBox::open(bool animated) {
     if (_effectsSwitch) {
         _effectsSwitch->setState(Config::gameSaveData.effectsOn != 0, false);
     }
+    if (_safeFirstDigSwitch) {
+        _safeFirstDigSwitch->setState(Config::playSettings.safeFirstDig != 0, false);
+    }
+    if (_noGuessingSwitch) {
+        _noGuessingSwitch->setState(Config::playSettings.noGuessing != 0, false);
+    }
     MsgBox::open(animated);
 }
 
@@ -72,7 +98,7 @@ void ConfigMsgBox::close(bool) {
 
 void ConfigMsgBox::setBoxWidth(float width) {
     MsgBox::setBoxWidth(width);
-    for (SwitchBtn* row : {_musicSwitch, _effectsSwitch}) {
+    for (SwitchBtn* row : {_musicSwitch, _effectsSwitch, _safeFirstDigSwitch, _noGuessingSwitch}) {
         if (row) {
             row->setPositionX(width * 0.75f);
         }
@@ -106,4 +132,12 @@ void ConfigMsgBox::onEffectsChanged(bool on) {
     Config::bGameSaveDirty = true;
     Config::saveData();
     playClick();
+}
+
+void ConfigMsgBox::onSafeFirstDigChanged(bool on) {
+    setBoardSwitch(Config::playSettings.safeFirstDig, on);
+}
+
+void ConfigMsgBox::onNoGuessingChanged(bool on) {
+    setBoardSwitch(Config::playSettings.noGuessing, on);
 }

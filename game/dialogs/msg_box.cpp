@@ -1,5 +1,6 @@
 #include "dialogs/msg_box.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "config/config.h"
@@ -76,17 +77,15 @@ void MsgBox::initBackground() {
     if (_background) {
         return;
     }
-    const engine::Size visible = getStage()->getVisibleSize();
     engine::RefPtr<engine::Panel> background = engine::Panel::create();
     background->setTouchEnabled(true);
-    background->setContentSize(visible);
     background->setBackgroundColorType(engine::BackgroundColorType::Solid);
     background->setBackgroundColor(engine::Color3B(0, 0, 0));
     background->setBackgroundColorOpacity(kDimOpacity);
     background->setVisible(false);
     background->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-    background->setPosition(visible.width / 2, visible.height / 2);
     _background = background.get();
+    placeBackground();
     addChild(background);
     _boxPos = engine::Vec2(getContentSize().width / 2, getContentSize().height / 2);
     backBindEvent();
@@ -173,9 +172,32 @@ void MsgBox::setBox(engine::RefPtr<engine::Node> box) {
 
 void MsgBox::fitBox() {
     const float scale = getContentSize().height / (_box->getContentSize().height + kFitRoom);
-    if (scale < 1) {
-        _box->setScale(scale);
+    _box->setScale(std::min(scale, 1.0f));
+}
+
+void MsgBox::placeBackground() {
+    // Until the dialog is on its screen, the screen's corner is its own.
+    const engine::Size visible = getStage()->getVisibleSize();
+    const engine::Vec2 centre(visible.width / 2, visible.height / 2);
+    _background->setContentSize(visible);
+    _background->setPosition(getParent() ? convertToNodeSpace(centre) : centre);
+}
+
+void MsgBox::onVisibleSizeChanged(const engine::Size&) {
+    setContentSize(ScreenArea::_size);
+    if (_background) {
+        placeBackground();
     }
+    if (!_box) {
+        return;
+    }
+    fitBox();
+    if (_closed) {
+        _boxPos = engine::Vec2(getContentSize().width / 2, getContentSize().height / 2);
+    } else {
+        showNativeAds();
+    }
+    _box->setPosition(_boxPos);
 }
 
 void MsgBox::setTitleText(const std::string& text) {
@@ -187,8 +209,7 @@ void MsgBox::setTitleText(const std::string& text) {
 void MsgBox::onEnter() {
     Layer::onEnter();
     if (_background) {
-        const engine::Size visible = getStage()->getVisibleSize();
-        _background->setPosition(convertToNodeSpace(engine::Vec2(visible.width / 2, visible.height / 2)));
+        placeBackground();
     }
     Config::visitNode(this, [](engine::Node* node) {
         if (auto* label = dynamic_cast<engine::Label*>(node)) {

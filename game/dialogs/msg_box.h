@@ -51,6 +51,11 @@ public:
     // be offset), gives every label a soft shadow and every button the click
     // sound.
     void onEnter() override;
+    // The window changed shape (the screen has set the new screen area
+    // first): the dialog takes the new screen area, its background the new
+    // visible area, and its box is centred and fitted again, open or not;
+    // an open dialog asks the ad hook again, so that an ad moves with it.
+    void onVisibleSizeChanged(const engine::Size& visible) override;
 
     // Shows the dialog: animated, the box turns from edge-on to flat and
     // fades in over 0.2 s and the open-finished calls come at the end; not
@@ -127,7 +132,11 @@ protected:
     void setBox(engine::RefPtr<engine::Node> box);
 
 private:
+    // Scaled down when the box does not fit the dialog's height with 20
+    // points of room, else at its own size.
     void fitBox();
+    // The background over the visible area, centred on the screen.
+    void placeBackground();
     // Swallows every touch that begins on the box while the opening guard is on.
     void addTouchGuard();
     // `world` lies where the box stands once open (flat, at _boxPos).

@@ -158,6 +158,23 @@ bool GameScene::init() {
     return true;
 }
 
+void GameScene::onVisibleSizeChanged(const engine::Size& visible) {
+    BaseScene::onVisibleSizeChanged(visible);
+    _head->setPosition(_vsize.width / 2, _vsize.height);
+    _zone->resizeFrame(zoneSize());
+    aimFlagFlights();
+}
+
+engine::Size GameScene::zoneSize() const {
+    return engine::Size(_vsize.width, _vsize.height - kHeadHeight - kBottomHeight);
+}
+
+void GameScene::aimFlagFlights() {
+    const engine::Size face = _emojiHead->getContentSize();
+    _zone->setFlagMoveStartPos(
+        _emojiHead->convertToWorldSpace(engine::Vec2(face.width / 2, face.height / 2)));
+}
+
 void GameScene::createHead() {
     const float w = _vsize.width;
     const float h = _vsize.height;
@@ -279,7 +296,7 @@ void GameScene::createBottom() {
 
 void GameScene::createGameZone() {
     engine::RefPtr<GameZone> zone = GameZone::create();
-    zone->setContentSize(engine::Size(_vsize.width, _vsize.height - kHeadHeight - kBottomHeight));
+    zone->setContentSize(zoneSize());
     zone->setAnchorPoint(engine::Vec2(0, 0));
     zone->setPosition(0, kBottomHeight);
     _zone = zone.get();
@@ -302,10 +319,7 @@ void GameScene::createGameZone() {
     _zone->onOverAnimationEnd = [this] { showResult(); };
     _zone->onTouchAfterOver = [this] { showResult(); };
     _zone->isBoardCovered = [this] { return hasOpenMsgBox(); };
-
-    const engine::Size face = _emojiHead->getContentSize();
-    _zone->setFlagMoveStartPos(
-        _emojiHead->convertToWorldSpace(engine::Vec2(face.width / 2, face.height / 2)));
+    aimFlagFlights();
 }
 
 void GameScene::newGame() {

@@ -45,6 +45,10 @@ public:
     // first game, and the return question made (its opening calls the
     // exit-question hook).
     bool init() override;
+    // The head bar stays at the top and the zone takes the height between
+    // the bars; the game goes on as it was (board, marks, clock), its zoom
+    // kept (see GameZone::resizeFrame).
+    void onVisibleSizeChanged(const engine::Size& visible) override;
 
     void createHead();
     void createBottom();
@@ -91,6 +95,10 @@ private:
     void onGameOver(GameResult result);
     // After the end animation, or a touch on the board once the game is over.
     void showResult();
+    // The zone's frame: the screen area between the two bars.
+    engine::Size zoneSize() const;
+    // Flags fly from the face.
+    void aimFlagFlights();
 
     GameZone* _zone = nullptr;
     engine::Panel* _head = nullptr;

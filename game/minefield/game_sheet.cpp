@@ -12,7 +12,6 @@
 #include "engine/random.h"
 #include "engine/stage.h"
 #include "minefield/cell_geometry.h"
-#include "minefield/cell_layer.h"
 #include "minefield/game_zone.h"
 
 float GameSheet::_openDelay = 0.0f;
@@ -39,6 +38,16 @@ std::string flagFlightName(int x, int y) {
     char name[32];
     std::snprintf(name, sizeof name, "flag_%d_%d", x, y);
     return name;
+}
+
+// No guessing implies a safe first dig: a board fair from its first opening
+// must have that opening where the player digs.
+Deal endlessDeal() {
+    const PlaySettings& settings = Config::playSettings;
+    if (settings.noGuessing != 0) {
+        return Deal::endless(Deal::Endless::NoGuessing);
+    }
+    return Deal::endless(settings.safeFirstDig != 0 ? Deal::Endless::SafeFirstDig : Deal::Endless::Random);
 }
 
 }  // namespace
@@ -72,13 +81,14 @@ void GameSheet::initCells(int cols, int rows, int mines) {
     setContentSize(
         {2 * kSheetBorder + kCellUnits * float(cols), 2 * kSheetBorder + kCellUnits * float(rows)});
     // The current game decides the deal: the level's fixed board in the
-    // challenge mode, a fresh random one in the endless mode.
-    _board.deal(cols, rows, mines, Config::isChallengeGame() ? Deal::challenge(gLevel) : Deal::endless());
+    // challenge mode, a fresh random one in the endless mode, laid at the
+    // first dig when the player asked for it.
+    _board.deal(cols, rows, mines, Config::isChallengeGame() ? Deal::challenge(gLevel) : endlessDeal());
 
     removeAllChildren();
     _cellList.clear();
     _cells.fill(nullptr);
-    engine::RefPtr<CellLayer> layer = CellLayer::create(this);
+    engine::RefPtr<engine::Node> layer = engine::Node::create();
     layer->setPosition(kSheetBorder, kSheetBorder);
     _cellLayer = layer.get();
     addChild(std::move(layer));

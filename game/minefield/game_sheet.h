@@ -97,6 +97,10 @@ public:
     void adjustScaleRange();
     // 1.0 for a board larger than the zone, else the fitting scale.
     void initScale();
+    // The zone has changed size and the zoom range with it: a board shown
+    // whole at the old smallest zoom (`oldMinScale`) is shown whole at the
+    // new one; any other zoom stays, within the new range.
+    void followZoomRange(float oldMinScale);
     // Both refit the zone's scrollable area to the scaled sheet.
     using engine::Node::setScale;
     void setScale(float scale) override;

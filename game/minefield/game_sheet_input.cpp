@@ -282,6 +282,12 @@ void GameSheet::initScale() {
     setScale(_minScale < 1.0f ? 1.0f : _minScale);
 }
 
+void GameSheet::followZoomRange(float oldMinScale) {
+    const float scale = getScaleX();
+    const bool wholeBoard = std::fabs(scale - oldMinScale) <= 1e-4f * oldMinScale;
+    setScale(wholeBoard ? _minScale : clampScale(scale));
+}
+
 void GameSheet::setScale(float scale) {
     Node::setScale(scale);
     adjustSize();

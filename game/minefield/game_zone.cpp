@@ -187,6 +187,20 @@ void GameZone::setContentSize(const engine::Size& size) {
     }
 }
 
+void GameZone::resizeFrame(const engine::Size& size) {
+    engine::Node* inner = getInnerContainer();
+    const engine::Vec2 position = inner->getPosition();
+    const engine::Size old = getContentSize();
+    const float oldFit = _sheet ? _sheet->getMinScale() : 0.0f;
+    setContentSize(size);
+    inner->setPosition(position + engine::Vec2((size.width - old.width) / 2, (size.height - old.height) / 2));
+    if (_sheet) {
+        _sheet->followZoomRange(oldFit);
+    } else {
+        adjustInnerPosition();
+    }
+}
+
 void GameZone::setDirection(engine::ScrollDirection direction) {
     switch (direction) {
         case engine::ScrollDirection::None:

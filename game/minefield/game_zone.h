@@ -76,6 +76,11 @@ public:
     // ---- Scrolling ----------------------------------------------------------------
     // Sets the size, then lets the sheet recompute its zoom range.
     void setContentSize(const engine::Size& size) override;
+    // A new frame size for a game under way (the window changed shape): the
+    // board point at the middle of the frame stays in the middle (as far as
+    // the board reaches), and the sheet's zoom follows the new zoom range
+    // (GameSheet::followZoomRange).
+    void resizeFrame(const engine::Size& size);
     // None switches the scroll view's own touch handling off and pins the
     // inner container in both directions; vertical and horizontal switch it
     // on and pin the other direction; both switches it on.

@@ -12,14 +12,18 @@
 GameSaveData GameRecords::gameSaveData;
 std::vector<LevelSaveData> GameRecords::levelSaveData;
 CryptoNum GameRecords::levelUnlocked;
+PlaySettings GameRecords::playSettings;
 bool GameRecords::bGameSaveDirty = false;
 bool GameRecords::bLevelSaveDirty = false;
+bool GameRecords::bPlaySettingsDirty = false;
 
 void GameRecords::loadRecords() {
     Save::loadData(&gameSaveData, kGameSaveKey);
     Save::loadData(levelSaveData, kLevelSaveKey);
     Save::loadData(&levelUnlocked, kLevelUnlockedKey);
+    Save::loadData(&playSettings, kPlaySettingsKey);
     repairGameSave(gameSaveData);
+    repairPlaySettings(playSettings);
     if (repairLevels(levelSaveData, levelUnlocked)) {
         engine::logf("records: the level records did not match the %u open levels and were repaired",
                      levelUnlocked.get());
@@ -34,6 +38,10 @@ void GameRecords::saveData() {
     if (bLevelSaveDirty) {
         Save::saveData(levelSaveData, kLevelSaveKey, &levelUnlocked, kLevelUnlockedKey);
         bLevelSaveDirty = false;
+    }
+    if (bPlaySettingsDirty) {
+        Save::saveData(&playSettings, kPlaySettingsKey);
+        bPlaySettingsDirty = false;
     }
 }
 

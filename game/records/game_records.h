@@ -10,10 +10,11 @@
 #include "records/crypto_num.h"
 #include "records/save_data.h"
 
-// Settings-store keys of the three records.
+// Settings-store keys of the records.
 inline constexpr const char* kGameSaveKey = "MmeufJ8";       // GameSaveData
 inline constexpr const char* kLevelSaveKey = "nHufDx0";      // the LevelSaveData list
 inline constexpr const char* kLevelUnlockedKey = "p3Dt0Qb";  // CryptoNum
+inline constexpr const char* kPlaySettingsKey = "kF8wq2T";   // PlaySettings
 
 class GameRecords {
 public:
@@ -23,11 +24,13 @@ public:
     static std::vector<LevelSaveData> levelSaveData;
     // Number of levels open to play (1 on a first start).
     static CryptoNum levelUnlocked;
+    static PlaySettings playSettings;
     // Whoever changes a record sets its flag; saveData() saves and clears it.
-    static bool bGameSaveDirty;   // gameSaveData
-    static bool bLevelSaveDirty;  // levelSaveData and levelUnlocked
+    static bool bGameSaveDirty;      // gameSaveData
+    static bool bLevelSaveDirty;     // levelSaveData and levelUnlocked
+    static bool bPlaySettingsDirty;  // playSettings
 
-    // Loads the three records (a record that fails to load keeps its initial
+    // Loads the records (a record that fails to load keeps its initial
     // values) and repairs what the game could not have written
     // (records/record_repair.h), with a log line when the levels needed it.
     static void loadRecords();

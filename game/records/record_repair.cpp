@@ -35,6 +35,11 @@ void repairGameSave(GameSaveData& data) {
     data.effectsOn = data.effectsOn != 0 ? 1 : 0;
 }
 
+void repairPlaySettings(PlaySettings& settings) {
+    settings.safeFirstDig = settings.safeFirstDig != 0 ? 1 : 0;
+    settings.noGuessing = settings.noGuessing != 0 ? 1 : 0;
+}
+
 bool repairLevels(std::vector<LevelSaveData>& list, CryptoNum& unlocked) {
     std::vector<std::optional<LevelSaveData>> byLevel(kMaxLevelRecords);
     int highestPassed = -1;

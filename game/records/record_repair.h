@@ -14,6 +14,9 @@
 // wins at most the games finished; a switch byte other than 0 reads as 1.
 void repairGameSave(GameSaveData& data);
 
+// A switch reads as on (1) whenever its byte is not 0.
+void repairPlaySettings(PlaySettings& settings);
+
 // Makes the level records and the unlocked count agree with how levels open,
 // one at a time, by winning the one before:
 // - records of levels past the catalogue go; of duplicates the best stays

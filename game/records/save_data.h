@@ -34,12 +34,21 @@ struct LevelSaveData {
     float bestTime = 0.0f;    // seconds used to clear the level
 };
 
+// How endless boards are dealt, stored under "kF8wq2T". Both off by
+// default: the mines are laid before the first dig, anywhere.
+struct PlaySettings {
+    uint8_t safeFirstDig = 0;  // 1: the mines are laid after the first dig, around it
+    uint8_t noGuessing = 0;    // 1: and only on a board deduction clears from there
+    uint8_t padding[2] = {};   // unused
+};
+
 static_assert(sizeof(float) == 4 && sizeof(int32_t) == 4);
 static_assert(sizeof(GameSaveData) == 52 && std::is_trivially_copyable_v<GameSaveData>);
 static_assert(offsetof(GameSaveData, musicOn) == 4 && offsetof(GameSaveData, effectsOn) == 5);
 static_assert(offsetof(GameSaveData, musicVolume) == 8 && offsetof(GameSaveData, effectsVolume) == 12);
 static_assert(offsetof(GameSaveData, bestTime) == 16 && offsetof(GameSaveData, wins) == 28);
 static_assert(offsetof(GameSaveData, games) == 40);
+static_assert(sizeof(PlaySettings) == 4 && std::is_trivially_copyable_v<PlaySettings>);
 static_assert(sizeof(LevelSaveData) == 12 && std::is_trivially_copyable_v<LevelSaveData>);
 static_assert(offsetof(LevelSaveData, level) == 4 && offsetof(LevelSaveData, bestTime) == 8);
 // The layouts are the stored form only on a little-endian machine.

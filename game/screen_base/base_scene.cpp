@@ -13,6 +13,7 @@
 #include "engine/texture.h"
 #include "host/callbacks.h"
 #include "host/tool.h"
+#include "ui/fades.h"
 #include "ui/screen_area.h"
 
 engine::Size& BaseScene::_vsize = ScreenArea::_size;
@@ -55,6 +56,13 @@ void BaseScene::onEnter() {
     watchPointer(true);
 }
 
+void BaseScene::onVisibleSizeChanged(const engine::Size& visible) {
+    Layer::onVisibleSizeChanged(visible);
+    _vsize = engine::Size(visible.width, visible.height - kLift);
+    layoutBackground();
+    Fades::fitTransition(this);
+}
+
 void BaseScene::onExit() {
     watchPointer(false);
     _screenFocus.hide();
@@ -95,14 +103,7 @@ void BaseScene::watchPointer(bool on) {
 }
 
 engine::Panel* BaseScene::addBackground(engine::RefPtr<engine::Sprite> image, int zOrder) {
-    // The panel covers the visible area, its bottom-left corner at the
-    // screen's; the image is centred on the screen.
-    const engine::Size visible = getStage()->getVisibleSize();
-    const engine::Vec2 origin = convertToNodeSpace(engine::Vec2(0, 0));
     engine::RefPtr<engine::Panel> panel = engine::Panel::create();
-    panel->setPosition(origin);
-    panel->setContentSize(visible);
-    image->setPosition(engine::Vec2(visible.width / 2, visible.height / 2));
     panel->addChild(std::move(image));
     engine::Panel* raw = panel.get();
     addChild(std::move(panel), zOrder);
@@ -110,20 +111,48 @@ engine::Panel* BaseScene::addBackground(engine::RefPtr<engine::Sprite> image, in
 }
 
 void BaseScene::createBackground() {
-    const engine::Size visible = getStage()->getVisibleSize();
     if (engine::RefPtr<engine::Sprite> back = engine::Sprite::create(kSkyImage)) {
-        const engine::Size size = back->getContentSize();
-        back->setScale((visible.width + 50) / size.width, (visible.height + 100) / size.height);
+        _sky = back.get();
         _skyPanel = addBackground(std::move(back), -100);
     }
-    if (engine::RefPtr<engine::Sprite> pattern = createTiledSprite("local/kelv1_back1_0.png", visible)) {
+    if (engine::RefPtr<engine::Sprite> pattern =
+            createTiledSprite("local/kelv1_back1_0.png", getStage()->getVisibleSize())) {
         pattern->setOpacity(64);
         _patternTileHeight = float(pattern->getTexture()->getPixelsHigh());
+        _pattern = pattern.get();
         _patternPanel = addBackground(std::move(pattern), -99);
+    }
+    layoutBackground();
+}
+
+void BaseScene::layoutBackground() {
+    // Each panel covers the visible area, its bottom-left corner at the
+    // screen's; its image is centred on the screen.
+    const engine::Size visible = getStage()->getVisibleSize();
+    const engine::Vec2 origin = convertToNodeSpace(engine::Vec2(0, 0));
+    const engine::Vec2 centre(visible.width / 2, visible.height / 2);
+    for (engine::Panel* panel : {_skyPanel, _patternPanel}) {
+        if (panel) {
+            panel->setPosition(origin);
+            panel->setContentSize(visible);
+        }
+    }
+    if (_sky) {
+        const engine::Size size = _sky->getContentSize();
+        _sky->setScale((visible.width + 50) / size.width, (visible.height + 100) / size.height);
+        _sky->setPosition(centre);
+    }
+    if (_pattern) {
+        setTiledSize(*_pattern, visible);
+        _pattern->setPosition(centre);
+    }
+    if (_backgroundShownBelow) {
+        showBackgroundOnlyBelow(*_backgroundShownBelow);
     }
 }
 
 void BaseScene::showBackgroundOnlyBelow(float layerY) {
+    _backgroundShownBelow = layerY;
     const float bottom = convertToNodeSpace(engine::Vec2(0, 0)).y;
     const float top = bottom + getStage()->getVisibleSize().height;
     auto clipAt = [bottom](engine::Panel* panel, float height) {

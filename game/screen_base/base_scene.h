@@ -18,6 +18,7 @@
 // Main thread only.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,11 @@ public:
     bool init() override;
     // Fades the screen in and gives its buttons the click sound.
     void onEnter() override;
+    // The window changed shape: _vsize, the backgrounds and a fade under way
+    // follow the new visible size. Screens lay their content out again after
+    // calling the base, as they would have laid it out had they been made at
+    // that size, keeping their state; the dialogs (children) follow.
+    void onVisibleSizeChanged(const engine::Size& visible) override;
     // Saves the dirty records, then leaves.
     void onExit() override;
 
@@ -68,6 +74,8 @@ public:
     // screen (W x H = the visible size), each in a panel over the visible
     // area at that z. A missing image is skipped.
     virtual void createBackground();
+    // Sizes and places the backgrounds for the visible size (see createBackground).
+    void layoutBackground();
     // Opaque content covers the whole width of the screen from `layerY`
     // (this layer's units) up: the backgrounds are then drawn only below it
     // (clipped), so that nothing fills the pixels they cannot show.
@@ -141,12 +149,15 @@ private:
 
     // Opens the exit question unless it is open.
     void askBeforeLeaving();
-    // Adds a panel over the visible area at `zOrder` holding `image`,
-    // centred on the screen; the panel clips it once the screen says what
-    // covers it.
+    // Adds a panel at `zOrder` holding `image` (layoutBackground places
+    // both); the panel clips it once the screen says what covers it.
     engine::Panel* addBackground(engine::RefPtr<engine::Sprite> image, int zOrder);
 
+    engine::Sprite* _sky = nullptr;
+    engine::Sprite* _pattern = nullptr;
     engine::Panel* _skyPanel = nullptr;
     engine::Panel* _patternPanel = nullptr;
     float _patternTileHeight = 0;
+    // What showBackgroundOnlyBelow was given, for a new layout.
+    std::optional<float> _backgroundShownBelow;
 };

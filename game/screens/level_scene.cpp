@@ -12,7 +12,6 @@
 #include "engine/stage.h"
 #include "host/callbacks.h"
 #include "screens/bezier.h"
-#include "screens/drifting_cloud.h"
 #include "screens/level_btn.h"
 #include "screens/tips_bubble.h"
 #include "ui/images.h"
@@ -40,6 +39,8 @@ constexpr uint8_t kThumbReleased = 96;
 // The unlock frontier stands this far up the screen.
 constexpr float kFrontierHeight = 0.4f;
 const char* const kFlingKey = "slideByInertia";
+// The thumb's slide, told from its fades.
+constexpr int kThumbSlideTag = 1;
 const char* const kFollowKey = "updateUI";
 
 }  // namespace
@@ -61,7 +62,6 @@ bool LevelScene::init() {
     createHead();
     _scrollLowY = 70;
     _scrollX = _vsize.width - 36;
-    _scrollHighY = _vsize.height - kHeadHeight - 70;
     _tips = nullptr;
     createCloud();
     createLevelUI();
@@ -74,6 +74,33 @@ void LevelScene::onEnter() {
     updateUnlockPos();
     slideToUnlockPos(0.2f);
     Callbacks::onLevelSceneEnter();
+}
+
+void LevelScene::onVisibleSizeChanged(const engine::Size& visible) {
+    const bool sliding = _levelNode->getNumberOfRunningActions() > 0;
+    float ratio = getScrollRatio();
+    BaseScene::onVisibleSizeChanged(visible);
+    _head->setPosition(_vsize.width / 2, _vsize.height);
+    moveCloudBand(*this, *_cloudBand, {50, _vsize.height - kHeadHeight});
+    setScrollRanges();
+    updateUnlockPos();
+    if (sliding) {
+        _levelNode->stopAllActions();
+        _scrollBar->stopActionByTag(kThumbSlideTag);
+        ratio = getSlideTarget();
+    }
+    _levelNode->setPosition(getLevelNodePosByRatio(ratio));
+    setScrollBarPosByRatio(ratio);
+    _needsRefresh = true;
+}
+
+void LevelScene::setScrollRanges() {
+    _scrollHighY = _vsize.height - kHeadHeight - 70;
+    _bottomY = _vsize.height - _levelNode->getContentSize().height - _sideMargin - kHeadHeight;
+}
+
+float LevelScene::getScrollRatio() const {
+    return (_levelNode->getPositionY() - _topY) / (_bottomY - _topY);
 }
 
 void LevelScene::visit(engine::DrawList& list, const engine::Mat4& parentToWorld,
@@ -161,7 +188,8 @@ void LevelScene::createAFlowCloud() {
 
 void LevelScene::cloudFlow(engine::Node* cloud) {
     // Clouds stay below the head bar.
-    ::cloudFlow(cloud, 50, _vsize.height - kHeadHeight);
+    *_cloudBand = {50, _vsize.height - kHeadHeight};
+    ::cloudFlow(cloud, _cloudBand);
 }
 
 void LevelScene::createLevelUI() {
@@ -171,8 +199,8 @@ void LevelScene::createLevelUI() {
     column->setAnchorPoint(engine::Vec2(0, 0));
     column->setPosition(_sideMargin, _sideMargin);
     _topY = _sideMargin;
-    _bottomY = _vsize.height - column->getContentSize().height - _sideMargin - kHeadHeight;
     _levelNode = column.get();
+    setScrollRanges();
     addChild(column);
     for (int i = 0; i < kFirstBands; ++i) {
         addBand();
@@ -213,8 +241,7 @@ void LevelScene::createScrollBar() {
     thumb->setCapInsets(engine::Rect(20, 20, 88, 88));
     thumb->setContentSize(engine::Size(40, 120));
     thumb->setOpacity(kThumbIdle);
-    const float ratio = (_levelNode->getPositionY() - _topY) / (_bottomY - _topY);
-    thumb->setPosition(_scrollX, getScrollBarPosByRatio(ratio).y);
+    thumb->setPosition(_scrollX, getScrollBarPosByRatio(getScrollRatio()).y);
     _scrollBar = thumb.get();
     addChild(thumb, kScrollBarZ);
 
@@ -322,9 +349,12 @@ float LevelScene::slideByTouch(float dy) {
 void LevelScene::slideEnd() {
     _levelNode->stopAllActions();
     const float y = _levelNode->getPositionY();
+    _slideToUnlock = false;
     if (y > _topY) {
+        _slideRatio = 0;
         _levelNode->runAction(engine::MoveTo::create(kSpringSeconds, engine::Vec2(_sideMargin, _topY)));
     } else if (y < _bottomY) {
+        _slideRatio = 1;
         _levelNode->runAction(engine::MoveTo::create(kSpringSeconds, engine::Vec2(_sideMargin, _bottomY)));
     }
 }
@@ -353,7 +383,11 @@ void LevelScene::slideToUnlockPos(float seconds) {
     _scrollBar->stopAllActions();
     _levelNode->stopAllActions();
     _levelNode->unscheduleAllCallbacks();
-    _scrollBar->runAction(engine::MoveTo::create(seconds, getScrollBarPosByRatio(_unlockRatio)));
+    _slideToUnlock = true;
+    engine::RefPtr<engine::Action> thumbSlide =
+        engine::MoveTo::create(seconds, getScrollBarPosByRatio(_unlockRatio));
+    thumbSlide->setTag(kThumbSlideTag);
+    _scrollBar->runAction(thumbSlide);
     _levelNode->runAction(engine::MoveTo::create(seconds, getLevelNodePosByRatio(_unlockRatio)));
     const double interval = getStage() ? getStage()->getAnimationInterval() : 1.0 / 60.0;
     const auto frames = unsigned(std::ceil(double(seconds) / interval));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "engine/button.h"
@@ -8,6 +9,7 @@
 #include "engine/panel.h"
 #include "engine/scene.h"
 #include "screen_base/base_scene.h"
+#include "screens/drifting_cloud.h"
 #include "screens/touch_trace.h"
 
 class Bezier;
@@ -41,6 +43,11 @@ public:
     // The base's entry, then a 0.2 s slide to the unlock frontier (re-read
     // from the records) and the entry hook.
     void onEnter() override;
+    // The window changed shape: the head bar stays at the top, the thumb's
+    // track, the column's range, the unlock frontier and the clouds follow
+    // the new height, and the map keeps its scroll ratio (a slide under way
+    // ends at once where it was going).
+    void onVisibleSizeChanged(const engine::Size& visible) override;
     // Re-assigns the bands first when the column has moved since the last
     // frame.
     void visit(engine::DrawList& list, const engine::Mat4& parentToWorld,
@@ -100,6 +107,12 @@ private:
     // Adds a new band to the column and the pool.
     Bezier* addBand();
     void setTipsLevel(float ratio);
+    // The ends of the column's range and of the thumb's track for _vsize.
+    void setScrollRanges();
+    // The column's position as a scroll ratio (beyond 0 ... 1 past an end).
+    float getScrollRatio() const;
+    // Where the column's running slide goes (slideEnd, slideToUnlockPos).
+    float getSlideTarget() const { return _slideToUnlock ? _unlockRatio : _slideRatio; }
 
     float _bandHeight = 200;
     float _endMargin = 100;
@@ -119,6 +132,9 @@ private:
     engine::ImageView* _tips = nullptr;
     engine::Label* _tipsLabel = nullptr;
     bool _needsRefresh = true;
+    float _slideRatio = 0;
+    bool _slideToUnlock = false;
+    std::shared_ptr<CloudBand> _cloudBand = std::make_shared<CloudBand>();
     engine::Panel* _head = nullptr;
     engine::Button* _returnBtn = nullptr;
     engine::Button* _settingBtn = nullptr;

@@ -97,6 +97,16 @@ void MainScene::onEnter() {
     Callbacks::onMainSceneEnter();
 }
 
+void MainScene::onVisibleSizeChanged(const engine::Size& visible) {
+    BaseScene::onVisibleSizeChanged(visible);
+    if (_loading) {
+        _loading->setPositionY(_vsize.height / 2);
+    }
+    layoutClouds();
+    layoutTitle();
+    layoutMenuBtns();
+}
+
 engine::Node* MainScene::addLoading(int withText) {
     const engine::Size area = _vsize;
     if (withText == 0) {

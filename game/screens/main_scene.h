@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "engine/events.h"
 #include "engine/scene.h"
 #include "screen_base/base_scene.h"
+#include "screens/drifting_cloud.h"
 
 class MutiBtnMsgBox;
 class RotateSprite;
@@ -44,6 +46,10 @@ public:
     bool init() override;
     // The scene base's entry, then the title drops and the buttons fly in.
     void onEnter() override;
+    // The window changed shape: the loading text, the garland, the letters,
+    // the buttons and the clouds take their places for the new height; a
+    // letter still dropping or a button still flying in is there at once.
+    void onVisibleSizeChanged(const engine::Size& visible) override;
 
     // The loading indicator at the centre (z -1): with `withText` non-zero the
     // localised "Loading" whose dots count 0 ... 3 every 0.5 s (key
@@ -91,11 +97,22 @@ private:
     // its atlas is in, the rest when every atlas is in and the wait is over.
     void onTextureLoaded();
 
+    // A dropped letter has landed: it swings to rest and the title takes touches.
+    void landLetter(RotateSprite* letter);
+    // Where menu button i rests.
+    engine::Vec2 menuBtnPos(size_t i) const;
+    // For a new visible size: the clouds' band, the garland and the letters
+    // (landed at once), the buttons (at rest at once).
+    void layoutClouds();
+    void layoutTitle();
+    void layoutMenuBtns();
+
     bool onTitleTouchBegan(engine::Touch* touch);
     void onTitleTouchMoved(engine::Touch* touch);
     // Every letter at rest swings back to kTitleRestAngle.
     void onTitleTouchEnded();
 
+    engine::Node* _titleFlag = nullptr;
     std::vector<RotateSprite*> _titleLetters;
     engine::TouchListener* _titleTouchListener = nullptr;
     std::vector<engine::Button*> _menuBtns;
@@ -105,6 +122,7 @@ private:
 
     engine::Node* _loading = nullptr;
     engine::CustomListener* _textureListener = nullptr;
+    std::shared_ptr<CloudBand> _cloudBand = std::make_shared<CloudBand>();
 
     // For the whole process: the 2.1 s after the first menu made while
     // atlases were missing are over; the dots of the loading text (0 ... 3);

@@ -3,7 +3,6 @@
 
 #include "engine/actions.h"
 #include "engine/sprite.h"
-#include "screens/drifting_cloud.h"
 #include "screens/main_scene.h"
 
 namespace {
@@ -46,5 +45,10 @@ void MainScene::createAFlowCloud() {
 }
 
 void MainScene::cloudFlow(engine::Node* cloud) {
-    ::cloudFlow(cloud, kLowest, _vsize.height);
+    *_cloudBand = {kLowest, _vsize.height};
+    ::cloudFlow(cloud, _cloudBand);
+}
+
+void MainScene::layoutClouds() {
+    moveCloudBand(*this, *_cloudBand, {kLowest, _vsize.height});
 }

@@ -23,6 +23,7 @@ constexpr float kFlyElasticPeriod = 0.5f;
 constexpr float kPulseScale = 1.1f;
 constexpr float kPulseSeconds = 1.0f;
 constexpr float kPulsePause = 0.1f;
+constexpr int kFlyTag = 1;
 
 }  // namespace
 
@@ -76,21 +77,33 @@ void MainScene::setMenuBtnsPos() {
     if (_menuBtns.empty()) {
         return;
     }
-    const float gap = (_vsize.height / 2) / float(_menuBtns.size() + 1);
     for (size_t i = 0; i < _menuBtns.size(); ++i) {
         engine::Button* button = _menuBtns[i];
         button->stopAllActions();
-        const float y = _vsize.height / 2 - float(i) * gap;
+        const engine::Vec2 rest = menuBtnPos(i);
         const float halfWidth = button->getContentSize().width / 2;
-        button->setPosition(i % 2 == 0 ? -halfWidth : _vsize.width + halfWidth, y);
-        button->runAction(engine::Sequence::create(
+        button->setPosition(i % 2 == 0 ? -halfWidth : _vsize.width + halfWidth, rest.y);
+        engine::RefPtr<engine::Action> fly = engine::Sequence::create(
             engine::Delay::create(kFlyStagger * float(i)),
-            engine::ElasticOut::create(engine::MoveTo::create(kFlySeconds, engine::Vec2(_vsize.width / 2, y)),
-                                       kFlyElasticPeriod)));
+            engine::ElasticOut::create(engine::MoveTo::create(kFlySeconds, rest), kFlyElasticPeriod));
+        fly->setTag(kFlyTag);
+        button->runAction(fly);
     }
     _menuBtns.front()->runAction(engine::RepeatForever::create(engine::Sequence::create(
         engine::ScaleTo::create(kPulseSeconds, kPulseScale), engine::ScaleTo::create(kPulseSeconds, 1.0f),
         engine::Delay::create(kPulsePause))));
+}
+
+void MainScene::layoutMenuBtns() {
+    for (size_t i = 0; i < _menuBtns.size(); ++i) {
+        _menuBtns[i]->stopActionByTag(kFlyTag);
+        _menuBtns[i]->setPosition(menuBtnPos(i));
+    }
+}
+
+engine::Vec2 MainScene::menuBtnPos(size_t i) const {
+    const float gap = (_vsize.height / 2) / float(_menuBtns.size() + 1);
+    return engine::Vec2(_vsize.width / 2, _vsize.height / 2 - float(i) * gap);
 }
 
 MutiBtnMsgBox* MainScene::getDiffcultChooseMsgBox() {

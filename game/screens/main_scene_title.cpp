@@ -23,6 +23,7 @@ constexpr float kDropStagger = 0.2f;
 constexpr float kDropSeconds = 0.2f;
 constexpr float kDropEaseRate = 3.0f;
 constexpr float kRestHeight = 0.75f;
+constexpr int kDropTag = 1;
 // A finger on a letter turns it by this much per move; the angle is kept
 // within two turns either way.
 constexpr float kSpinStep = 20.0f;
@@ -39,6 +40,7 @@ void MainScene::createTitle() {
             engine::Sprite::createWithSpriteFrameName("kelv1_main_flag0_0.png")) {
         flag->setAnchorPoint(engine::Vec2(0.5f, 1));
         flag->setPosition(_vsize.width / 2, _vsize.height);
+        _titleFlag = flag.get();
         addChild(flag);
     }
     for (int i = 0; i < kLetters; ++i) {
@@ -73,17 +75,37 @@ void MainScene::setTitlePos() {
         letter->stopRotate();
         letter->setRotation(kDropAngle);
         letter->setPosition(x, _vsize.height + kDropHeight);
-        letter->runAction(engine::Sequence::create(
+        engine::RefPtr<engine::Action> drop = engine::Sequence::create(
             engine::Delay::create(kDropStagger * float(i)),
             engine::EaseOut::create(
                 engine::MoveTo::create(kDropSeconds, engine::Vec2(x, kRestHeight * _vsize.height)),
                 kDropEaseRate),
-            engine::Call::create([this, letter] {
-                _titleTouchListener->setEnabled(true);
-                letter->rotateTo(kTitleRestAngle);
-            })));
+            engine::Call::create([this, letter] { landLetter(letter); }));
+        drop->setTag(kDropTag);
+        letter->runAction(drop);
     }
     _titlePlaced = true;
+}
+
+void MainScene::landLetter(RotateSprite* letter) {
+    _titleTouchListener->setEnabled(true);
+    letter->rotateTo(kTitleRestAngle);
+}
+
+void MainScene::layoutTitle() {
+    if (_titleFlag) {
+        _titleFlag->setPosition(_vsize.width / 2, _vsize.height);
+    }
+    if (!_titlePlaced) {
+        return;  // the next entry drops the letters
+    }
+    for (RotateSprite* letter : _titleLetters) {
+        letter->setPositionY(kRestHeight * _vsize.height);
+        if (letter->getActionByTag(kDropTag)) {
+            letter->stopActionByTag(kDropTag);
+            landLetter(letter);
+        }
+    }
 }
 
 bool MainScene::onTitleTouchBegan(engine::Touch* touch) {

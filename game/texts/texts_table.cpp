@@ -26,6 +26,8 @@ const std::vector<TextRow>& textRows() {
         {"LBL_WIN_NEW", "NEW", "新记录", "新記録", "신기록"},
         {"LBL_BGM", "Background\nMusic", "背景音乐", "背景音楽", "배경 음악"},
         {"LBL_EFFE", "Sound FX", "音效", "効果音", "사운드 효과"},
+        {"LBL_SAFE_FIRST_DIG", "Safe\nFirst Dig", "首次安全", "最初は安全", "안전한 첫 칸"},
+        {"LBL_NO_GUESSING", "No\nGuessing", "无需猜测", "推測不要", "추측 없음"},
         {"STR_YES", "Yes", "是", "はい", "예"},
         {"STR_NO", "No", "否", "いいえ", "아니요"},
         {"STR_YES_NO", "Yes or No?", "是不是？", "よろしいですか？", "예 또는 아니요?"},

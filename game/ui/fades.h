@@ -12,4 +12,6 @@ public:
     // out in 0.3 s and then removing itself. Does nothing while `node`
     // already has one.
     static void showTransition(engine::Node* node);
+    // A fade under way covers the visible area again, once it has changed.
+    static void fitTransition(engine::Node* node);
 };

@@ -9,9 +9,13 @@ engine::RefPtr<engine::Sprite> createTiledSprite(const std::string& file, engine
     params.minFilter = params.magFilter = engine::TextureFilter::Linear;
     params.wrapS = params.wrapT = engine::TextureWrap::Repeat;
     sprite->getTexture()->setTexParameters(params);
-    sprite->setContentSize(size);
-    sprite->setTextureRect(engine::Rect(0, 0, size.width, size.height));
+    setTiledSize(*sprite, size);
     return sprite;
+}
+
+void setTiledSize(engine::Sprite& sprite, engine::Size size) {
+    sprite.setContentSize(size);
+    sprite.setTextureRect(engine::Rect(0, 0, size.width, size.height));
 }
 
 engine::RefPtr<engine::Button> createFrameButton(const std::string& normal, const std::string& pressed,

@@ -10,6 +10,8 @@
 // The image file tiled over `size` at its natural size (linear filtering,
 // repeat wrap in both directions); null when the file is missing.
 engine::RefPtr<engine::Sprite> createTiledSprite(const std::string& file, engine::Size size);
+// Tiles a sprite made by createTiledSprite over `size` instead.
+void setTiledSize(engine::Sprite& sprite, engine::Size size);
 
 // A button of sprite-cache frames ("" for none); a plain button when a named
 // frame is missing, so that a screen keeps its layout.

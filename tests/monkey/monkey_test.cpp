@@ -196,7 +196,7 @@ TEST_F(MonkeyRun, FixedSeedsWanderThroughEveryScreenKeepingEveryCheck) {
     int endlessGames = 0;
     int levelsWon = 0;
     for (const uint32_t seed : {1u, 2u, 3u}) {
-        run(seed, 1000);
+        run(seed, 2000);
         if (HasFailure()) {
             return;
         }

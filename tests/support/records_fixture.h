@@ -17,8 +17,10 @@ inline void resetRecords() {
     Config::gameSaveData = GameSaveData{};
     Config::levelSaveData.clear();
     Config::levelUnlocked = CryptoNum{};
+    Config::playSettings = PlaySettings{};
     Config::bGameSaveDirty = false;
     Config::bLevelSaveDirty = false;
+    Config::bPlaySettingsDirty = false;
     Config::checkLanguage(0);
 }
 

@@ -257,11 +257,12 @@ void DesktopFrontEnd::updateSizes() {
     int drawableH = 0;
     SDL_GetWindowSize(_window, &windowW, &windowH);
     SDL_GetRendererOutputSize(_renderer, &drawableW, &drawableH);
-    // The largest box of the game's shape that fits, centred.
+    // The whole window when it is of the game's shape or narrower (the game
+    // lays itself out for a taller screen, as on a taller phone); in a wider
+    // one, the largest box of the game's shape, centred.
     _viewWidth = drawableW;
-    _viewHeight = static_cast<int>(std::lround(static_cast<float>(drawableW) / _aspect));
-    if (_viewHeight > drawableH) {
-        _viewHeight = drawableH;
+    _viewHeight = drawableH;
+    if (static_cast<float>(drawableW) > static_cast<float>(drawableH) * _aspect) {
         _viewWidth = static_cast<int>(std::lround(static_cast<float>(drawableH) * _aspect));
     }
     _viewWidth = std::max(1, _viewWidth);

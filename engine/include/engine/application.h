@@ -101,7 +101,7 @@ public:
 
     // The size in pixels of the game's frame: the drawable size (on a
     // high-DPI screen larger than the window size in screen coordinates), or
-    // the letterboxed box inside it when the window has another shape;
+    // the letterboxed box inside it when the window is wider than the game;
     // 0 x 0 without a view.
     virtual int frameWidth() const = 0;
     virtual int frameHeight() const = 0;

@@ -10,6 +10,8 @@ class Layer : public Node {
 public:
     static RefPtr<Layer> create() { return createHelper<Layer>(); }
     bool init() override;
+    // Keeps the content size the visible size (the visible origin never moves).
+    void onVisibleSizeChanged(const Size& visible) override;
 };
 
 }  // namespace engine

@@ -226,6 +226,11 @@ public:
     // Stops actions and schedules and drops listeners of this node and its
     // subtree. Removal with cleanup calls it.
     virtual void cleanup();
+    // The stage's visible size changed (a window resized, a phone turned):
+    // a node laid out for the old size lays itself out again for `visible`.
+    // The stage calls it on every node of every scene on its stack, parents
+    // before their children; the base does nothing.
+    virtual void onVisibleSizeChanged(const Size& visible) { (void)visible; }
 
     // ---- Drawing ------------------------------------------------------------
     // Adds this node's own geometry to the frame. `nodeToWorld` maps node

@@ -10,6 +10,8 @@ class Scene : public Node {
 public:
     static RefPtr<Scene> create() { return createHelper<Scene>(); }
     bool init() override;
+    // Keeps the content size the visible size.
+    void onVisibleSizeChanged(const Size& visible) override;
 };
 
 }  // namespace engine

@@ -69,6 +69,12 @@ public:
     static bool isLive(const Stage* stage);
 
     // ---- Sizes ------------------------------------------------------------
+    // A new frame (the window resized, the phone turned). When the design
+    // size changes with it, every node of every scene on the stack hears
+    // Node::onVisibleSizeChanged before this returns: the scenes from the
+    // bottom of the stack up, each tree parents first, so that a screen has
+    // its new size before its dialogs ask for it. Nodes added meanwhile are
+    // made at the new size and need not hear it.
     void setFrameSize(Size framePixels);
     Size getFrameSize() const { return _frame; }
     Size getDesignSize() const { return _design; }
@@ -139,6 +145,7 @@ private:
     friend class Node;  // keeps _liveNodes
 
     void applySceneChange();
+    void tellVisibleSize(Node& node);
     void dispatchInput();
     void dispatchTouchPhase(InputEvent::Type type, int id, Vec2 pixels);
     Touch* findTouch(int id);

@@ -32,4 +32,12 @@ bool Layer::init() {
     return true;
 }
 
+void Scene::onVisibleSizeChanged(const Size& visible) {
+    setContentSize(visible);
+}
+
+void Layer::onVisibleSizeChanged(const Size& visible) {
+    setContentSize(visible);
+}
+
 }  // namespace engine

@@ -71,8 +71,29 @@ void Stage::setFrameSize(Size framePixels) {
     // In double, so that exact ratios (1080 * 720 / 1920 = 405) do not round up.
     const double height =
         std::ceil(double(framePixels.height) * kDesignWidth / double(framePixels.width) - 1e-9);
+    const Size old = _design;
     _design = Size(kDesignWidth, float(height));
     _camera.setDesignSize(_design);
+    if (_design == old) {
+        return;
+    }
+    // A copy: a screen laid out again may push or pop scenes.
+    const std::vector<RefPtr<Scene>> stack = _stack;
+    for (const RefPtr<Scene>& scene : stack) {
+        tellVisibleSize(*scene);
+    }
+}
+
+void Stage::tellVisibleSize(Node& node) {
+    // Taken first: children the hook adds are made at the new size; those it
+    // removes are skipped.
+    const std::vector<RefPtr<Node>> children = node.getChildren();
+    node.onVisibleSizeChanged(_design);
+    for (const RefPtr<Node>& child : children) {
+        if (child->getParent() == &node) {
+            tellVisibleSize(*child);
+        }
+    }
 }
 
 Vec2 Stage::pixelsToDesign(Vec2 pixels) const {

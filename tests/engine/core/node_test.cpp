@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -174,6 +175,69 @@ TEST(Stage, FixedWidthDesignResolution) {
         EXPECT_EQ(stage.getVisibleSize(), stage.getDesignSize());
         EXPECT_EQ(stage.getVisibleOrigin(), Vec2(0, 0));
     }
+}
+
+// Notes every size it hears, with its name, in one shared log.
+class SizeProbe : public Node {
+public:
+    static RefPtr<SizeProbe> create(std::string name, std::vector<std::string>* log) {
+        return createHelper<SizeProbe>(std::move(name), log);
+    }
+    using Node::init;
+    bool init(std::string name, std::vector<std::string>* log) {
+        _label = std::move(name);
+        _log = log;
+        return Node::init();
+    }
+    void onVisibleSizeChanged(const Size& visible) override {
+        _log->push_back(_label + " " + std::to_string(int(visible.height)));
+        if (onHeard) {
+            onHeard();
+        }
+    }
+    std::function<void()> onHeard;
+
+private:
+    std::string _label;
+    std::vector<std::string>* _log = nullptr;
+};
+
+TEST(Stage, ANewShapeReachesEveryNodeOfEveryStackedSceneParentsFirst) {
+    Harness h;
+    std::vector<std::string> heard;
+    Scene* below = h.runScene(Scene::create());
+    auto layer = Layer::create();
+    Layer* layerRaw = layer.get();
+    below->addChild(layer);
+    auto parent = SizeProbe::create("parent", &heard);
+    SizeProbe* parentRaw = parent.get();
+    parentRaw->addChild(SizeProbe::create("child", &heard));
+    auto leaving = SizeProbe::create("removed by its sibling", &heard);
+    SizeProbe* leavingRaw = leaving.get();
+    layer->addChild(parent);
+    layer->addChild(leaving);
+    // The parent drops its sibling and adds a child made at the new size.
+    parentRaw->onHeard = [&] {
+        layerRaw->removeChild(leavingRaw);
+        parentRaw->addChild(SizeProbe::create("added", &heard));
+    };
+    auto top = Scene::create();
+    top->addChild(SizeProbe::create("top", &heard));
+    Scene* topRaw = top.get();
+    h.stage().pushScene(top);
+    h.step();
+
+    h.stage().setFrameSize({360, 640});
+    EXPECT_TRUE(heard.empty()) << "the same shape lays nothing out";
+    h.stage().setFrameSize({720, 1280});
+    EXPECT_TRUE(heard.empty()) << "a larger frame of the same shape neither";
+
+    h.stage().setFrameSize({390, 844});  // a phone in portrait: 720 x 1559
+    EXPECT_EQ(heard, (std::vector<std::string>{"parent 1559", "child 1559", "top 1559"}));
+    EXPECT_EQ(below->getContentSize(), Size(720, 1559));
+    EXPECT_EQ(layerRaw->getContentSize(), Size(720, 1559));
+    EXPECT_EQ(topRaw->getContentSize(), Size(720, 1559));
+    EXPECT_EQ(h.stage().getDefaultCamera().getDesignSize(), Size(720, 1559));
 }
 
 TEST(Stage, StoppedFrameLoopTicksNothingAndDropsInput) {

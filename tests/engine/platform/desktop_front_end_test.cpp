@@ -195,6 +195,22 @@ TEST_F(DesktopFrontEndTest, TheWindowOpensAtTheSizeItWasLastLeftAt) {
     EXPECT_EQ(scaled.frameHeight(), 320);
 }
 
+TEST_F(DesktopFrontEndTest, ANarrowerWindowIsAllTheGamesFrameAWiderOneABoxOfItsShape) {
+    DesktopFrontEnd front;
+    ASSERT_TRUE(front.createView("t", 720, 1280, 0.5f));
+    Stage stage(Size(360, 640));
+    const struct {
+        int width, height;
+        int frameWidth, frameHeight;
+    } windows[] = {{400, 900, 400, 900}, {844, 390, 219, 390}, {360, 640, 360, 640}};
+    for (const auto& w : windows) {
+        SDL_SetWindowSize(front.sdlWindow(), w.width, w.height);
+        EXPECT_TRUE(front.pollEvents(stage, 0).frameSizeChanged) << w.width << " x " << w.height;
+        EXPECT_EQ(front.frameWidth(), w.frameWidth) << w.width << " x " << w.height;
+        EXPECT_EQ(front.frameHeight(), w.frameHeight) << w.width << " x " << w.height;
+    }
+}
+
 TEST_F(DesktopFrontEndTest, F11AndAltEnterToggleFullScreenAndTheGameHearsNeither) {
     DesktopFrontEnd front;
     ASSERT_TRUE(front.createView("t", 720, 1280, 0.5f));

@@ -38,7 +38,7 @@ const std::string kProgram = std::string(KELVARA_BINARY_DIR) + "/app/kelvara";
 // The music switch's track in the settings dialog at zoom 0.5 (window pixels,
 // y down); the knob sits at the other end.
 constexpr int kMusicSwitchX = 253;
-constexpr int kMusicSwitchY = 278;
+constexpr int kMusicSwitchY = 226;
 
 std::string readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);

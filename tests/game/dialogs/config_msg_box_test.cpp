@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include "engine/platform.h"
 #include "engine/settings_store.h"
@@ -108,6 +109,42 @@ TEST_F(ConfigMsgBoxTest, ASwitchChangesTheSoundAndIsSavedAtOnce) {
         dialog->close(true);
         harness.advance(0.6);
     }
+}
+
+// The board switches go into a record of their own; the settings record
+// stays as it was, byte for byte.
+TEST_F(ConfigMsgBoxTest, TheBoardSwitchesAreSavedInTheirOwnRecord) {
+    ASSERT_TRUE(Save::waitForSaves(std::chrono::seconds(5)));
+    const std::vector<uint8_t> settingsBefore = Save::getStoreInstance()->getBinary(kGameSaveKey);
+    const struct {
+        const char* name;
+        bool safe;  // which switch is tapped
+        uint8_t safeFirstDig, noGuessing;
+    } steps[] = {
+        {"safe first dig on", true, 1, 0},
+        {"no guessing on", false, 1, 1},
+        {"safe first dig off", true, 0, 1},
+        {"no guessing off", false, 0, 0},
+    };
+    for (const auto& step : steps) {
+        dialog->open(false);
+        harness.advance(0.3);
+        tapSwitch(step.safe ? dialog->getSafeFirstDigSwitch() : dialog->getNoGuessingSwitch());
+        EXPECT_EQ(Config::playSettings.safeFirstDig, step.safeFirstDig) << step.name;
+        EXPECT_EQ(Config::playSettings.noGuessing, step.noGuessing) << step.name;
+        EXPECT_FALSE(Config::bPlaySettingsDirty) << step.name;
+        ASSERT_TRUE(Save::waitForSaves(std::chrono::seconds(5)));
+        const PlaySettings saved = savedRecord<PlaySettings>(kPlaySettingsKey);
+        EXPECT_EQ(saved.safeFirstDig, step.safeFirstDig) << step.name;
+        EXPECT_EQ(saved.noGuessing, step.noGuessing) << step.name;
+        EXPECT_EQ(Save::getStoreInstance()->getBinary(kGameSaveKey), settingsBefore) << step.name;
+        dialog->close(true);
+        harness.advance(0.6);
+    }
+    Config::playSettings = {1, 0, {}};
+    dialog->open(false);
+    EXPECT_TRUE(dialog->getSafeFirstDigSwitch()->getState());
+    EXPECT_FALSE(dialog->getNoGuessingSwitch()->getState());
 }
 
 TEST_F(ConfigMsgBoxTest, TheChoiceSurvivesARestart) {
@@ -241,11 +278,13 @@ TEST_F(ConfigMsgBoxTest, ItsTextsInEveryLanguageFitTheBox) {
         const char* title;
         const char* music;
         const char* effects;
+        const char* safeFirstDig;
+        const char* noGuessing;
     } cases[] = {
-        {0, "SETTING", "Background\nMusic", "Sound FX"},
-        {1, "设置", "背景音乐", "音效"},
-        {9, "設定", "背景音楽", "効果音"},
-        {8, "설정", "배경 음악", "사운드 효과"},
+        {0, "SETTING", "Background\nMusic", "Sound FX", "Safe\nFirst Dig", "No\nGuessing"},
+        {1, "设置", "背景音乐", "音效", "首次安全", "无需猜测"},
+        {9, "設定", "背景音楽", "効果音", "最初は安全", "推測不要"},
+        {8, "설정", "배경 음악", "사운드 효과", "안전한 첫 칸", "추측 없음"},
     };
     for (const auto& c : cases) {
         Config::checkLanguage(c.language);
@@ -260,22 +299,35 @@ TEST_F(ConfigMsgBoxTest, ItsTextsInEveryLanguageFitTheBox) {
         EXPECT_EQ(box->getMusicLabel()->getString(), c.music);
         EXPECT_EQ(box->getEffectsLabel()->getString(), c.effects);
 
-        // Each caption lies inside the panel, left of its switch, and the two
-        // keep apart; the title stays on its strip.
+        EXPECT_EQ(box->getSafeFirstDigLabel()->getString(), c.safeFirstDig);
+        EXPECT_EQ(box->getNoGuessingLabel()->getString(), c.noGuessing);
+
+        // Each caption lies inside the panel, left of its switch, and below
+        // the row above; the title stays on its strip.
         const engine::Node* space = box->getBox();
         const engine::Rect panel = rectIn(box->getBoxBack(), space);
-        const engine::Rect music = rectIn(box->getMusicLabel(), space);
-        const engine::Rect effects = rectIn(box->getEffectsLabel(), space);
-        EXPECT_TRUE(inside(music, panel)) << c.language;
-        EXPECT_TRUE(inside(effects, panel)) << c.language;
-        EXPECT_LT(music.getMaxX(), rectIn(box->getMusicSwitch(), space).getMinX()) << c.language;
-        EXPECT_LT(effects.getMaxX(), rectIn(box->getEffectsSwitch(), space).getMinX()) << c.language;
-        EXPECT_LT(effects.getMaxY(), music.getMinY()) << c.language;
+        const std::pair<engine::Label*, SwitchBtn*> rows[] = {
+            {box->getMusicLabel(), box->getMusicSwitch()},
+            {box->getEffectsLabel(), box->getEffectsSwitch()},
+            {box->getSafeFirstDigLabel(), box->getSafeFirstDigSwitch()},
+            {box->getNoGuessingLabel(), box->getNoGuessingSwitch()},
+        };
+        std::optional<engine::Rect> above;
+        for (const auto& [label, sw] : rows) {
+            const engine::Rect caption = rectIn(label, space);
+            EXPECT_TRUE(inside(caption, panel)) << c.language << " " << label->getString();
+            EXPECT_TRUE(inside(rectIn(sw, space), panel)) << c.language << " " << label->getString();
+            EXPECT_LT(caption.getMaxX(), rectIn(sw, space).getMinX())
+                << c.language << " " << label->getString();
+            if (above) {
+                EXPECT_LT(caption.getMaxY(), above->getMinY()) << c.language << " " << label->getString();
+            }
+            above = caption;
+            // A caption is at least a line high: nothing of a glyph is cut.
+            EXPECT_GE(label->getContentSize().height, 36) << c.language;
+        }
         EXPECT_TRUE(inside(rectIn(box->getTitleLabel(), space), rectIn(box->getTitleBack(), space)))
             << c.language;
-        // A caption is at least a line high: nothing of a glyph is cut.
-        EXPECT_GE(box->getMusicLabel()->getContentSize().height, 36) << c.language;
-        EXPECT_GE(box->getEffectsLabel()->getContentSize().height, 36) << c.language;
         box->removeFromParent();
     }
 }

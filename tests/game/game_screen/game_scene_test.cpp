@@ -290,10 +290,12 @@ TEST_F(GameSceneTest, ASecondQuickTapAfterALossPressesNothingThatAppearedUnderIt
         EXPECT_EQ(harness.stage().getRunningScene(), game->getParent()) << gap;
         EXPECT_FALSE(result()->isClosed()) << gap;
 
-        // Once the dialog stands, the same tap is the return it means.
+        // Once the dialog stands, the same tap is the return it means (the
+        // game's scene goes with it: only its address is compared).
+        const engine::Node* gameScene = game->getParent();
         harness.tap(point);
         harness.step();
-        EXPECT_NE(harness.stage().getRunningScene(), game->getParent()) << gap;
+        EXPECT_NE(harness.stage().getRunningScene(), gameScene) << gap;
     }
 }
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "board/level_data.h"
 #include "engine/log.h"
 #include "support/play_fixture.h"
@@ -155,20 +157,49 @@ TEST_F(GameZoneTest, AZoomedInBoardDrawsOnlyTheCellsInView) {
     sheet()->setScale(sheet()->getMinScale());
     step();
     EXPECT_EQ(harness.drawList().quadCount(), 1 + 900);  // the zone's background and every cell
+    // 128 units per cell, centred or scrolled to a corner of the 720 x 1000
+    // frame. The quads are the background and one for each cell whose
+    // picture (a small square in its middle here) lies in the frame, each
+    // where its cell is.
     sheet()->setScale(2.0f);
-    step();
-    // 128 units per cell: 6 x 8 cells fill the 720 x 1000 frame. Cells a few
-    // beyond its edges are still visited (for explosions reaching in) but
-    // clipped; the rest are not visited at all.
-    EXPECT_EQ(harness.drawList().quadCount(), 1 + 6 * 8);
-    int visited = 0;
-    for (const GameCell* c : sheet()->getCellList()) {
-        visited += c->isVisible() ? 1 : 0;
+    const struct {
+        const char* where;
+        bool toTheCorner;
+        int cellsInFrame;
+    } cases[] = {{"centred", false, 6 * 8}, {"bottom-left corner", true, 5 * 8}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        if (c.toTheCorner) {
+            zone->jumpToBottom();
+            zone->jumpToLeft();
+        }
+        step();
+        const engine::Rect frame =
+            engine::transformRect({{0, 0}, zone->getContentSize()}, zone->getNodeToWorldTransform());
+        const auto& v = harness.drawList().vertices();
+        int inFrame = 0;
+        for (int y = 0; y < 30; ++y) {
+            for (int x = 0; x < 30; ++x) {
+                const engine::Vec2 middle = sheet()->getCellLayer()->convertToWorldSpace(
+                    {64.0f * float(x) + 32, 64.0f * float(y) + 32});
+                if (!frame.containsPoint(middle)) {
+                    continue;
+                }
+                ++inFrame;
+                // Half a pixel per point, y down.
+                const engine::Vec2 pixel{middle.x / 2, 640 - middle.y / 2};
+                bool drawn = false;
+                for (size_t q = 0; q + 3 < v.size() && !drawn; q += 4) {
+                    const float cx = (v[q].x + v[q + 1].x + v[q + 2].x + v[q + 3].x) / 4;
+                    const float cy = (v[q].y + v[q + 1].y + v[q + 2].y + v[q + 3].y) / 4;
+                    drawn = std::fabs(cx - pixel.x) < 0.5f && std::fabs(cy - pixel.y) < 0.5f;
+                }
+                EXPECT_TRUE(drawn) << "cell " << x << ", " << y;
+            }
+        }
+        EXPECT_EQ(inFrame, c.cellsInFrame);
+        EXPECT_EQ(harness.drawList().quadCount(), 1 + inFrame);
     }
-    EXPECT_LT(visited, 200);
-    EXPECT_GE(visited, 6 * 8);
-    EXPECT_TRUE(cell(15, 15)->isVisible());
-    EXPECT_FALSE(cell(0, 0)->isVisible());
 }
 
 TEST_F(GameZoneTest, ASecondFlightToTheSameCellReplacesTheFirst) {

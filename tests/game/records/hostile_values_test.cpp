@@ -213,6 +213,19 @@ TEST_F(RecordsTest, AWinOnALevelAfterAGapKeepsOneRecordAndItsBestTime) {
               1);
 }
 
+TEST_F(RecordsTest, BoardSwitchesOfAnyByteReadAsOnOrOff) {
+    const struct {
+        uint8_t safeFirstDig, noGuessing;
+        uint8_t safeAfter, noGuessingAfter;
+    } cases[] = {{0, 0, 0, 0}, {1, 0, 1, 0}, {7, 255, 1, 1}, {0, 2, 0, 1}};
+    for (const auto& c : cases) {
+        storeFixed(kPlaySettingsKey, PlaySettings{c.safeFirstDig, c.noGuessing, {9, 9}});
+        GameRecords::loadRecords();
+        EXPECT_EQ(GameRecords::playSettings.safeFirstDig, c.safeAfter) << int(c.safeFirstDig);
+        EXPECT_EQ(GameRecords::playSettings.noGuessing, c.noGuessingAfter) << int(c.noGuessing);
+    }
+}
+
 TEST_F(RecordsTest, CountersAtTheirLargestStayThere) {
     GameSaveData game;
     game.wins[1] = INT32_MAX;
@@ -230,6 +243,7 @@ TEST_F(RecordsTest, UndecodableValuesAreKeptAsideBeforeTheyCanBeOverwritten) {
         {kGameSaveKey, {0x6D, 0x01, 'n', 'o', 't'}},
         {kLevelSaveKey, {'a', ' ', 'l', 'i', 's', 't', '?', 1, 0, 0, 0}},
         {kLevelUnlockedKey, {7}},
+        {kPlaySettingsKey, {0x6D, 0x01, 0xFF}},
     };
     for (const auto& [key, value] : junk) {
         store(key, value);
@@ -242,8 +256,8 @@ TEST_F(RecordsTest, UndecodableValuesAreKeptAsideBeforeTheyCanBeOverwritten) {
     GameRecords::loadRecords();
     EXPECT_EQ(GameRecords::levelUnlocked.get(), 1u);
     auto lines = problems(logLines());
-    ASSERT_EQ(lines.size(), 3u);
-    for (std::size_t i = 0; i < 3; ++i) {
+    ASSERT_EQ(lines.size(), std::size(junk));
+    for (std::size_t i = 0; i < std::size(junk); ++i) {
         const auto& [key, value] = junk[i];
         SCOPED_TRACE(key);
         const auto copies = copiesOf(key);
@@ -257,14 +271,14 @@ TEST_F(RecordsTest, UndecodableValuesAreKeptAsideBeforeTheyCanBeOverwritten) {
     resetRecords();
     GameRecords::loadRecords();
     lines = problems(logLines());
-    ASSERT_EQ(lines.size(), 6u);
+    ASSERT_EQ(lines.size(), 2 * std::size(junk));
     for (const auto& [key, value] : junk) {
         EXPECT_EQ(copiesOf(key).size(), 1u) << key;
     }
-    EXPECT_NE(lines[3].find("kept before"), std::string::npos) << lines[3];
+    EXPECT_NE(lines[std::size(junk)].find("kept before"), std::string::npos) << lines[std::size(junk)];
 
     // The next saves replace the values; the copies stay.
-    GameRecords::bGameSaveDirty = GameRecords::bLevelSaveDirty = true;
+    GameRecords::bGameSaveDirty = GameRecords::bLevelSaveDirty = GameRecords::bPlaySettingsDirty = true;
     GameRecords::saveData();
     ASSERT_TRUE(Save::waitForSaves(std::chrono::seconds(10)));
     for (const auto& [key, value] : junk) {

@@ -59,13 +59,36 @@ int generationOf(const std::vector<LevelSaveData>& list) {
                : -1;
 }
 
+// The board switches have too few bits for a generation: they only cycle.
+PlaySettings switchesOf(int g) {
+    return {static_cast<uint8_t>(g & 1), static_cast<uint8_t>((g >> 1) & 1), {}};
+}
+
 void saveGeneration(int g) {
     const GameSaveData game = gameOf(g);
     CryptoNum counter;
     counter.set(static_cast<uint32_t>(g));
+    const PlaySettings switches = switchesOf(g);
     Save::saveData(&game, kGameSaveKey);
     Save::saveData(levelsOf(g), kLevelSaveKey);
     Save::saveData(&counter, kLevelUnlockedKey);
+    Save::saveData(&switches, kPlaySettingsKey);
+}
+
+// The stored board switches are whole: those of `g` or of a later generation.
+bool switchesStoredFrom(int g) {
+    PlaySettings loaded;
+    loaded.padding[0] = 1;
+    if (!Save::loadData(&loaded, kPlaySettingsKey)) {
+        return false;
+    }
+    for (int k = g; k < g + 4; ++k) {
+        const PlaySettings expected = switchesOf(k);
+        if (std::memcmp(&expected, &loaded, sizeof loaded) == 0) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // Generations of the three stored records (-1: failed to load or not a generation).
@@ -161,6 +184,7 @@ TEST_F(RecordsTest, SavesSurviveSigkillAtAnyMoment) {
         for (int k = 0; k < 3; ++k) {
             ASSERT_GE(found[k], lastReported) << "key " << k << " after kill " << kill;
         }
+        ASSERT_TRUE(switchesStoredFrom(lastReported)) << "board switches after kill " << kill;
         newest = std::max({newest, lastReported, found[0], found[1], found[2]});
     }
     // Most kills came while the child was saving (the exact share depends on the machine's load).
@@ -269,12 +293,18 @@ TEST_F(RecordsTest, FailedSaveKeepsTheOldValueAndTheNextOneSucceeds) {
         EXPECT_GT(engine::faultyDiskFailures(), 0);
         engine::faultyDiskHeal();
         EXPECT_EQ(storedGenerations(), (std::array<int, 3>{1, 1, 1}));
+        PlaySettings switches;
+        ASSERT_TRUE(Save::loadData(&switches, kPlaySettingsKey));
+        EXPECT_EQ(switches.safeFirstDig, switchesOf(1).safeFirstDig);
+        EXPECT_EQ(switches.noGuessing, switchesOf(1).noGuessing);
         saveGeneration(3);
         ASSERT_TRUE(Save::waitForSaves(10s));
         EXPECT_EQ(storedGenerations(), (std::array<int, 3>{3, 3, 3}));
+        ASSERT_TRUE(Save::loadData(&switches, kPlaySettingsKey));
+        EXPECT_EQ(switches.noGuessing, switchesOf(3).noGuessing);
     }
     const auto lines = problems(logLines());
-    ASSERT_EQ(lines.size(), 6u);  // one per failed save
+    ASSERT_EQ(lines.size(), 8u);  // one per failed save
     EXPECT_NE(lines[0].find("cannot store"), std::string::npos) << lines[0];
 }
 
@@ -578,6 +608,27 @@ TEST(DamagedValues, NeverLoadPartlyOrWrongly) {
         check(value, "list count " + std::to_string(count));
     }
     EXPECT_LT(harmless, 16) << "only padding bits may be flipped unnoticed";
+}
+
+TEST(DamagedValues, BoardSwitchesNeverLoadPartlyOrWrongly) {
+    const PlaySettings sound{1, 1, {}};
+    std::vector<uint8_t> value;
+    ASSERT_TRUE(Save::encodeFixed(&sound, sizeof sound, value));
+    const PlaySettings initial{0, 0, {3, 3}};
+    auto check = [&](const std::vector<uint8_t>& damaged, const std::string& what) {
+        PlaySettings target = initial;
+        const bool loaded = Save::decodeFixed(damaged, &target, sizeof target);
+        const PlaySettings& expected = loaded ? sound : initial;
+        EXPECT_EQ(std::memcmp(&target, &expected, sizeof target), 0) << what;
+    };
+    for (std::size_t n = 0; n < value.size(); ++n) {
+        check({value.begin(), value.begin() + static_cast<std::ptrdiff_t>(n)}, std::to_string(n) + " bytes");
+    }
+    for (std::size_t bit = 0; bit < value.size() * 8; ++bit) {
+        std::vector<uint8_t> flipped = value;
+        flipped[bit / 8] ^= static_cast<uint8_t>(1u << (bit % 8));
+        check(flipped, "bit " + std::to_string(bit));
+    }
 }
 
 }  // namespace

@@ -11,7 +11,7 @@ namespace {
 TEST(TextsTest, TablesAndLookup) {
     ASSERT_EQ(Config::_rc.size(), 4u);
     const auto& english = Config::_rc.at(0);
-    EXPECT_EQ(english.size(), 34u);
+    EXPECT_EQ(english.size(), 36u);
     for (const auto& [code, table] : Config::_rc) {
         SCOPED_TRACE(code);
         ASSERT_EQ(table.size(), english.size());

@@ -31,9 +31,10 @@ struct DesktopOptions {
 // output size in pixels) that opens at the largest zoom the display's
 // height allows (or --scale, or the size it was last left at, kept in the
 // settings store), full screen (--fullscreen, toggled by F11 and Alt+Enter),
-// letterboxing (the game keeps the shape of the view it asked for; a window
-// or screen of another shape shows it centred, with the backdrop image the
-// game set, or black, around it; the frame size is the box's size), SDL's
+// letterboxing (a window of the shape of the view the game asked for, or a
+// narrower one, is the game's frame; a wider window or screen shows a box of
+// that shape centred, with the backdrop image the game set, or black, around
+// it; the frame size is the box's size), SDL's
 // OpenGL renderer (then GLES2,
 // then the software renderer as the fallback) with vsync, frames paced by
 // vsync or by sleeping, mouse, fingers and keys as SdlInputMapper describes,
