@@ -30,6 +30,7 @@ uses=(
   "scripts/install-check.sh|appstreamcli"
   "scripts/install-check.sh|lintian"
   "scripts/install-check.sh|dpkg-deb"
+  "dist/linux/CMakeLists.txt|dpkg-shlibdeps"  # cpack -G DEB finds the package's libraries with it
   "scripts/install-check.sh|xvfb-run"
   "scripts/fuzz.sh|clang++-14"
   "scripts/fuzz.sh|fuzzer-runtime"
