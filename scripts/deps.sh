@@ -15,7 +15,8 @@ packages=(
   desktop-file-utils appstream dpkg-dev
 )
 if [ "${1:-}" = web ]; then
-  # The browser build (scripts/web.sh) and its test in a real browser.
+  # The browser build (scripts/web.sh) and its test in a real browser,
+  # driven by Python's standard library through the DevTools protocol.
   packages+=(emscripten dpkg-dev tcl chromium python3)
 fi
 

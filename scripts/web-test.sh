@@ -4,7 +4,9 @@
 # screen as the reference, serves the page on the loopback address twice (as
 # is, where it runs without threads, and cross-origin isolated, where it runs
 # the threaded program), starts the browser with its DevTools port and runs
-# tests/web/ against it.
+# the checks of tests/web/ against it (tests/web/run.py: Python's standard
+# library speaks the DevTools protocol). "scripts/web-test.sh -k TEXT" runs
+# only the checks whose name contains TEXT.
 # Measurements (download size, times, frame cost) go to build/web/measures.json.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -74,12 +76,12 @@ rm -f "$measures"
 KELVARA_DEBUG_PORT=$(head -1 "$work/profile/DevToolsActivePort") \
     KELVARA_PAGE_URL="$(served_at "$work/server.log")" KELVARA_ISOLATED_URL="$(served_at "$work/isolated.log")" \
     KELVARA_REFERENCE="$reference" KELVARA_MEASURES="$measures" \
-    node --experimental-websocket --no-warnings --test --test-concurrency=1 tests/web/
+    python3 tests/web/run.py "$@"
 python3 - "$measures" build/web/site <<'PY'
 import gzip, json, pathlib, sys
 measures = pathlib.Path(sys.argv[1])
 site = pathlib.Path(sys.argv[2])
-data = json.loads(measures.read_text())
+data = json.loads(measures.read_text()) if measures.exists() else {}
 for name in ("index.wasm", "index.data", "index.js", "index.html",
              "index-mt.wasm", "index-mt.data", "index-mt.js", "index-mt.worker.js"):
     raw = (site / name).read_bytes()
