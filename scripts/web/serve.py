@@ -15,7 +15,8 @@ import sys
 class Handler(http.server.SimpleHTTPRequestHandler):
     isolated = False
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, ".wasm": "application/wasm",
-                      ".js": "text/javascript", ".data": "application/octet-stream"}
+                      ".js": "text/javascript", ".data": "application/octet-stream",
+                      ".webmanifest": "application/manifest+json"}
 
     def end_headers(self):
         self.send_header("Cache-Control", "no-cache")
