@@ -126,7 +126,7 @@ int main(int argc, char** argv) {
     engine::SettingsStore::setDataDirectory(engine::kWebDataDirectory);
 
     gGame = new WebGame;  // lives as long as the page
-    gGame->app.setSystemLocale(engine::WebFrontEnd::browserLocale());
+    gGame->app.setSystemLocales(engine::WebFrontEnd::browserLocales());
     if (options) {
         gGame->app.setLanguageOverride(options->language);
     }

@@ -2,6 +2,8 @@
 
 #include "texts/texts.h"
 
+#include <algorithm>
+
 #include "engine/label.h"
 #include "texts/texts_table.h"
 
@@ -27,6 +29,12 @@ std::map<int32_t, Texts::TextTable> buildTables() {
 // Defined together so that rc is set only after _rc has been built.
 std::map<int32_t, Texts::TextTable> Texts::_rc = buildTables();
 Texts::TextTable* Texts::rc = &Texts::_rc.at(kEnglish);
+
+void Texts::checkLanguage(const std::vector<int>& preferredCodes) {
+    const auto shown = std::find_if(preferredCodes.begin(), preferredCodes.end(),
+                                    [](int code) { return _rc.contains(code); });
+    checkLanguage(shown != preferredCodes.end() ? *shown : kEnglish);
+}
 
 void Texts::checkLanguage(int languageCode) {
     auto found = _rc.find(languageCode);

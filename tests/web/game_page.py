@@ -90,13 +90,13 @@ class GamePage:
             time.sleep(0.2)
         self.settle()
 
-    def menu_drawn(self, seconds=30):
-        """Waits until the menu is drawn as in the reference; what still
-        differs ('' when nothing does)."""
+    def menu_drawn(self, seconds=30, reference=None):
+        """Waits until the menu is drawn as in the reference (default the
+        English one); what still differs ('' when nothing does)."""
         mismatch = 'nothing compared'
         end = time.monotonic() + seconds
         while time.monotonic() < end:
-            mismatch = menu_mismatch(self.shot())
+            mismatch = menu_mismatch(self.shot(), reference)
             if not mismatch:
                 break
             time.sleep(0.1)
@@ -134,11 +134,13 @@ def menu_reference():
     return _reference
 
 
-def menu_mismatch(png):
-    """The menu's parts that do not look as in the reference ('' when all do)."""
+def menu_mismatch(png, reference=None):
+    """The menu's parts that do not look as in `reference` (PNG bytes,
+    default the English menu); '' when all do."""
+    reference = reference or menu_reference()
     found = []
     for name, area, size, tolerance, limit in MENU_CHECKS:
-        share = differing_share(block_means(png, size, area), block_means(menu_reference(), size, area), tolerance)
+        share = differing_share(block_means(png, size, area), block_means(reference, size, area), tolerance)
         if share > limit:
             found.append(f'{name} {share * 100:.0f} %')
     return ', '.join(found)

@@ -349,8 +349,8 @@ void DesktopFrontEnd::waitUntil(double time) {
 }
 
 std::string DesktopFrontEnd::systemLocale() {
-    if (std::string preferred = sdlPreferredLocale(); !preferred.empty()) {
-        return preferred;
+    if (std::vector<std::string> preferred = sdlPreferredLocales(); !preferred.empty()) {
+        return preferred.front();
     }
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         if (const char* value = std::getenv(name); value != nullptr && *value != '\0') {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "config/config.h"
 
@@ -50,6 +51,26 @@ TEST(TextsTest, TablesAndLookup) {
     EXPECT_EQ(Config::getText("STR_YESS"), "");
     EXPECT_EQ(Config::_rc.at(8).count("STR_YESS"), 1u);
     Config::_rc.at(8).erase("STR_YESS");
+    Config::checkLanguage(0);
+}
+
+// The user's languages are taken in order: the first with a table wins
+// (Traditional Chinese readers get the Chinese table), English when none has.
+TEST(TextsTest, FirstPreferredLanguageWithATable) {
+    const struct {
+        std::vector<int> preferred;
+        const char* yes;
+    } cases[] = {
+        {{2, 9}, "は"},      // French, Japanese
+        {{1, 9}, "是"},      // zh-TW comes as Chinese
+        {{3, 11, 8}, "예"},  // German, another, Korean
+        {{2, 3}, "Yes"},     // none with a table
+        {{}, "Yes"},
+    };
+    for (const auto& c : cases) {
+        Config::checkLanguage(c.preferred);
+        EXPECT_EQ(Config::getText("STR_YES"), c.yes) << ::testing::PrintToString(c.preferred);
+    }
     Config::checkLanguage(0);
 }
 
