@@ -15,9 +15,10 @@ scripts/web.sh build
 work=$(mktemp -d)
 server_pid=""
 isolated_pid=""
+checks_pid=""
 browser_pid=""
 cleanup() {
-    for pid in "$browser_pid" "$server_pid" "$isolated_pid"; do
+    for pid in "$browser_pid" "$server_pid" "$isolated_pid" "$checks_pid"; do
         [ -z "$pid" ] || kill "$pid" 2>/dev/null || true
     done
     wait 2>/dev/null || true
@@ -39,6 +40,9 @@ python3 scripts/web/serve.py build/web/site 0 --quiet >"$work/server.log" 2>&1 &
 server_pid=$!
 python3 scripts/web/serve.py build/web/site 0 --quiet --isolated >"$work/isolated.log" 2>&1 &
 isolated_pid=$!
+# Pages of the checks' own (build/web/checks/), e.g. the label wrapping table.
+python3 scripts/web/serve.py build/web/checks 0 --quiet >"$work/checks.log" 2>&1 &
+checks_pid=$!
 
 browser=${KELVARA_CHROMIUM:-$(command -v chromium || command -v chromium-browser || true)}
 if [ -z "$browser" ]; then
@@ -68,6 +72,7 @@ wait_for() {
 }
 wait_for "the page server" 'grep -q "^serving" "$work/server.log"'
 wait_for "the isolated page server" 'grep -q "^serving" "$work/isolated.log"'
+wait_for "the checks' server" 'grep -q "^serving" "$work/checks.log"'
 wait_for "the browser" '[ -s "$work/profile/DevToolsActivePort" ]'
 served_at() { sed -n 's|.*\(http://127.0.0.1:[0-9]*/\).*|\1|p' "$1"; }
 
@@ -75,8 +80,9 @@ measures=build/web/measures.json
 rm -f "$measures"
 KELVARA_DEBUG_PORT=$(head -1 "$work/profile/DevToolsActivePort") \
     KELVARA_PAGE_URL="$(served_at "$work/server.log")" KELVARA_ISOLATED_URL="$(served_at "$work/isolated.log")" \
+    KELVARA_CHECKS_URL="$(served_at "$work/checks.log")" \
     KELVARA_REFERENCE="$reference" KELVARA_MEASURES="$measures" \
-    python3 tests/web/run.py "$@"
+    python3 -B tests/web/run.py "$@"
 python3 - "$measures" build/web/site <<'PY'
 import gzip, json, pathlib, sys
 measures = pathlib.Path(sys.argv[1])

@@ -4,6 +4,7 @@ its console, screenshots, touches and evaluation."""
 import base64
 import json
 import os
+import re
 import socket
 import struct
 import time
@@ -163,19 +164,28 @@ class Tab:
         """Forgets the events so far: `wait_event` then sees only later ones."""
         self.events = []
 
-    def wait_event(self, method, timeout=60):
-        """The parameters of the first `method` event since `expect()`."""
+    def _read_until(self, found, timeout, what):
+        """Reads events until `found()` answers something; that answer."""
         end = time.monotonic() + timeout
         while True:
-            for name, params in self.events:
-                if name == method:
-                    return params
+            answer = found()
+            if answer is not None:
+                return answer
             text = self.socket.receive(max(0.0, end - time.monotonic()))
             if text is None:
-                raise ProtocolError(f'no {method} in {timeout} s')
+                raise ProtocolError(f'no {what} in {timeout} s')
             message = json.loads(text)
             if 'method' in message:
                 self._dispatch(message)
+
+    def wait_event(self, method, timeout=60):
+        """The parameters of the first `method` event since `expect()`."""
+        return self._read_until(lambda: next((p for name, p in self.events if name == method), None), timeout, method)
+
+    def wait_console(self, pattern, timeout=60):
+        """The first console line that matches the regular expression `pattern`."""
+        return self._read_until(lambda: next((line for line in self.console if re.search(pattern, line)), None),
+                                timeout, f'console line like {pattern!r}')
 
     def evaluate(self, expression):
         """The value of a JavaScript expression in the page (promises awaited)."""
