@@ -16,6 +16,7 @@
 #include "demo_app.h"
 #include "engine/application.h"
 #include "engine/data_directory_lock.h"
+#include "engine/end_signals.h"
 #include "engine/files.h"
 #include "engine/host_bridge.h"
 #include "engine/log.h"
@@ -25,7 +26,18 @@
 #include "screens/app_delegate.h"
 #include "screens/open_option.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 int main(int argc, char** argv) {
+#if defined(__GLIBC__)
+    // Large blocks (decoded images, their pixels once a renderer holds them)
+    // are mapped on their own, so that freeing one gives its memory back;
+    // glibc would otherwise raise this limit as such blocks are freed and
+    // keep later ones in a heap that does not shrink.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     std::string error;
     std::vector<std::string> args(argv + 1, argv + argc);
     const std::optional<PlayRequest> play = takePlayOption(args, error);
@@ -90,6 +102,9 @@ int main(int argc, char** argv) {
         engine::logf("settings: %s; another copy of the game is not kept out", dataLock.problem().c_str());
     }
 
+    // A terminal closed, Ctrl+C or a plain kill ends the game in order, its
+    // saves finished, before any library takes these signals for itself.
+    engine::catchEndSignals();
     std::unique_ptr<engine::FrontEnd> frontEnd;
     if (options->headless) {
         if (!engine::installHeadlessPlatform()) {
@@ -102,8 +117,12 @@ int main(int argc, char** argv) {
     } else {
         // The window system first: without a display nothing else is worth
         // starting (the front end has said why).
-        auto desktop = std::make_unique<engine::DesktopFrontEnd>(
-            engine::DesktopOptions{.scale = options->scale, .fullscreen = options->fullscreen});
+        auto desktop = std::make_unique<engine::DesktopFrontEnd>(engine::DesktopOptions{
+            .scale = options->scale, .fullscreen = options->fullscreen, .onDisplayLost = [demo] {
+                if (!demo) {
+                    AppDelegate::finish();
+                }
+            }});
         if (!desktop->hasWindowSystem() || !engine::installDesktopPlatform()) {
             return 1;
         }

@@ -38,7 +38,7 @@
 #include "minefield/game_sheet.h"
 #include "minefield/game_zone.h"
 #include "quad_baselines.h"
-#include "screens/base/base_scene.h"
+#include "screen_base/base_scene.h"
 #include "support/allocation_counter.h"
 #include "ui/images.h"
 

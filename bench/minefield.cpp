@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "minefield/board/game_data.h"
-#include "minefield/board/level_data.h"
+#include "board/game_data.h"
+#include "board/level_data.h"
 #include "support/allocation_counter.h"
 
 namespace {

@@ -7,12 +7,12 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
+  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libpng-dev libasound2-dev
   libsqlite3-dev zlib1g-dev libfontconfig-dev libx11-dev fonts-wqy-microhei
   libcairo2-dev libmp3lame-dev libmpg123-dev fonts-dejavu-core
   clang-14 libclang-rt-14-dev xvfb xauth
   xdotool x11-apps libunibreak-dev
-  desktop-file-utils appstream dpkg-dev
+  desktop-file-utils appstream dpkg-dev lintian
 )
 if [ "${1:-}" = web ]; then
   # The browser build (scripts/web.sh) and its test in a real browser,

@@ -60,6 +60,27 @@ kelvara \\- a mine\\-clearing puzzle game
 [\\fIoptions\\fR]
 .SH DESCRIPTION
 ${summary}Records are kept in the data folder and survive restarts.
+.SH CONTROLS
+A tap or a left click on a closed cell does what the mode button in the head
+bar says: open the cell, flag it, or mark it with a question
+mark. On an opened number whose flags are all placed it opens the rest of
+the cell's neighbours.
+.TP
+.B Touch
+Tap a cell to play it; hold a finger on a closed cell for 0.4 seconds to cycle
+it through flag, question mark and closed. Drag with one finger to scroll a
+board larger than the window; pinch with two fingers to zoom.
+.TP
+.B Mouse
+The left button plays like a tap, and pressing it on a cell for 0.4 seconds
+like a held finger; the right button flags a closed cell at once (again: a
+question mark, then closed). Drag with the left button to scroll; turn the
+wheel to zoom the board, or to scroll the challenge map.
+.TP
+.B Keys
+\\fBEscape\\fR or \\fBEnter\\fR goes back: it closes the open dialog,
+or asks before leaving a game. \\fBF11\\fR or \\fBAlt+Enter\\fR switches full screen
+on and off.
 .SH OPTIONS
 ${options}.SH ENVIRONMENT
 ${environment}.SH FILES

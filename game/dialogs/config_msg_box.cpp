@@ -82,6 +82,7 @@ void ConfigMsgBox::setBoxWidth(float width) {
 void ConfigMsgBox::onMusicChanged(bool on) {
     Config::gameSaveData.musicOn = on ? 1 : 0;
     Config::bGameSaveDirty = true;
+    Config::saveData();
     if (on) {
         Config::playBackgroundMusic();
     } else {
@@ -93,5 +94,6 @@ void ConfigMsgBox::onMusicChanged(bool on) {
 void ConfigMsgBox::onEffectsChanged(bool on) {
     Config::gameSaveData.effectsOn = on ? 1 : 0;
     Config::bGameSaveDirty = true;
+    Config::saveData();
     playClick();
 }

@@ -5,9 +5,9 @@
 
 // The settings dialog: background music and sound effects, each with an
 // on/off switch. A change takes effect at once (the music stops or starts,
-// the click sounds when effects are on), goes into the settings record and
-// marks it dirty; the record is written when the screen is left or the game
-// goes to the background. Every opening shows the stored switches.
+// the click sounds when effects are on), goes into the settings record,
+// marks it dirty and hands it to the save worker at once. Every opening
+// shows the stored switches.
 class ConfigMsgBox : public MsgBox {
 public:
     static engine::RefPtr<ConfigMsgBox> create() { return engine::createHelper<ConfigMsgBox>(); }

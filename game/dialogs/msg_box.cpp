@@ -1,5 +1,7 @@
 #include "dialogs/msg_box.h"
 
+#include <cmath>
+
 #include "config/config.h"
 #include "engine/actions.h"
 #include "engine/stage.h"
@@ -10,6 +12,9 @@ namespace {
 
 constexpr int kDialogZOrder = 8888;
 constexpr int kBoxZOrder = 100;
+// Above the box, so that the guard hears a touch before the box's buttons.
+constexpr int kTouchGuardZOrder = kBoxZOrder + 1;
+constexpr const char* kTouchGuardKey = "OpenTouchGuard";
 constexpr uint8_t kDimOpacity = 159;
 // Room kept above and below a box that is scaled down to fit.
 constexpr float kFitRoom = 20.0f;
@@ -34,7 +39,37 @@ bool MsgBox::init() {
     setPosition(0, 0);
     setLocalZOrder(kDialogZOrder);
     initBackground();
+    addTouchGuard();
     return true;
+}
+
+void MsgBox::addTouchGuard() {
+    engine::RefPtr<engine::Node> guard = engine::Node::create();
+    engine::RefPtr<engine::TouchListener> listener = engine::TouchListener::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [this](engine::Touch* touch) {
+        return _guardingTouches && isOnBoxAtRest(touch->getLocation());
+    };
+    getStage()->getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, guard.get());
+    addChild(std::move(guard), kTouchGuardZOrder);
+}
+
+bool MsgBox::isOnBoxAtRest(const engine::Vec2& world) const {
+    if (!_box) {
+        return false;
+    }
+    const engine::Size size = _box->getContentSize() * _box->getScaleX();
+    const engine::Vec2 p = convertToNodeSpace(world) - _boxPos;
+    return std::abs(p.x) <= size.width / 2 && std::abs(p.y) <= size.height / 2;
+}
+
+void MsgBox::setGuardingTouches(bool on) {
+    _guardingTouches = on;
+    if (on) {
+        scheduleOnce([this](float) { _guardingTouches = false; }, kTouchGuardSeconds, kTouchGuardKey);
+    } else {
+        unschedule(kTouchGuardKey);
+    }
 }
 
 void MsgBox::initBackground() {
@@ -55,6 +90,12 @@ void MsgBox::initBackground() {
     addChild(background);
     _boxPos = engine::Vec2(getContentSize().width / 2, getContentSize().height / 2);
     backBindEvent();
+
+    engine::RefPtr<engine::MouseListener> shield = engine::MouseListener::create();
+    shield->setSwallowMouse(true);
+    shield->setEnabled(false);
+    _mouseShield = shield.get();
+    getStage()->getEventDispatcher().addEventListenerWithSceneGraphPriority(shield, background.get());
 }
 
 void MsgBox::backBindEvent() {
@@ -159,6 +200,10 @@ void MsgBox::onEnter() {
 
 void MsgBox::open(bool animated) {
     _closed = false;
+    setGuardingTouches(animated);
+    if (_mouseShield) {
+        _mouseShield->setEnabled(true);
+    }
     Callbacks::onMsgBoxOpen(_type);
     showNativeAds();
     if (_openCallback) {
@@ -201,6 +246,10 @@ void MsgBox::open(bool animated) {
 
 void MsgBox::close(bool animated) {
     _closed = true;
+    setGuardingTouches(false);
+    if (_mouseShield) {
+        _mouseShield->setEnabled(false);
+    }
     closeNativeAds();
     Callbacks::onMsgBoxClose(_type);
     if (_closeCallback) {

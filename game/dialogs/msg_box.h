@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/events.h"
 #include "engine/image_view.h"
 #include "engine/label.h"
 #include "engine/layer.h"
@@ -54,7 +55,18 @@ public:
     // fades in over 0.2 s and the open-finished calls come at the end; not
     // animated, the box shows at once and they come before open returns. The
     // background fades in over 1 s in both cases.
+    //
+    // Animated, the box takes no touch that begins in the first
+    // kTouchGuardSeconds: a tap aimed at what lay under it (the second tap
+    // of a quick pair) must not press a button that just appeared there.
+    // The dim around the box still closes the dialog at once.
+    // While it is open, the screen behind hears no mouse button or wheel.
     virtual void open(bool animated);
+    // The opening flip and the longest gap at which a second tap still
+    // belongs to the first (the desktop's usual double-click time).
+    static constexpr float kTouchGuardSeconds = 0.5f;
+    // True from an animated open until kTouchGuardSeconds have passed.
+    bool isGuardingTouches() const { return _guardingTouches; }
     // Hides the dialog (the mirror of open; the background fades out over
     // 0.5 s). Closing a closed dialog runs the whole sequence again: callers
     // that must avoid that test isClosed() first.
@@ -107,8 +119,15 @@ protected:
 
 private:
     void fitBox();
+    // Swallows every touch that begins on the box while the opening guard is on.
+    void addTouchGuard();
+    // `world` lies where the box stands once open (flat, at _boxPos).
+    bool isOnBoxAtRest(const engine::Vec2& world) const;
+    void setGuardingTouches(bool on);
 
     bool _closed = true;
+    bool _guardingTouches = false;
+    engine::MouseListener* _mouseShield = nullptr;
     engine::Node* _box = nullptr;
     engine::Node* _boxBack = nullptr;
     engine::ImageView* _titleBack = nullptr;

@@ -2,11 +2,11 @@
 
 #include <functional>
 
+#include "board/game_result.h"
 #include "dialogs/msg_box.h"
 #include "engine/button.h"
 #include "engine/label.h"
 #include "engine/sprite.h"
-#include "minefield/board/game_result.h"
 
 // The result dialog: an outcome banner above a panel with the time of the
 // game, the best time, and either the wins and finished games of the

@@ -18,7 +18,7 @@
 #include "host/callbacks.h"
 #include "minefield/game_zone.h"
 #include "minefield/my_timer.h"
-#include "screens/base/screen_dialog.h"
+#include "screen_base/screen_dialog.h"
 #include "ui/images.h"
 
 namespace {
@@ -364,6 +364,9 @@ void GameScene::onGameOver(GameResult result) {
     } else {
         record = Config::recordEndlessGame(won, _lastTime);
     }
+    // Saved now, not when the screen is left: Next and Again start the next
+    // game on this screen, and the program may end before it is left.
+    Config::saveData();
     _lastTime = record.timeUsed;
     _lastBest = record.previousBest;
     _isNewRecord = won && record.newBest;

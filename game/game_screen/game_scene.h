@@ -3,12 +3,12 @@
 #include <cstdint>
 #include <memory>
 
+#include "board/game_result.h"
 #include "engine/button.h"
 #include "engine/label.h"
 #include "engine/panel.h"
 #include "engine/scene.h"
-#include "minefield/board/game_result.h"
-#include "screens/base/base_scene.h"
+#include "screen_base/base_scene.h"
 
 class EmojiHead;
 class GameZone;
@@ -19,9 +19,10 @@ class YesOrNoMsgBox;
 // mode, clock, mines left, and the restart button carrying the face), the
 // game zone, and a bottom bar with the dig / flag / question mode buttons.
 // It starts a game when made, turns the zone's events into head-bar and face
-// updates, records every finished game, shows the result dialog and runs
-// what follows it: next level, the same game again, or back to the screen
-// that pushed it. The back key and the return button ask first.
+// updates, records every finished game and saves it at once, shows the
+// result dialog and runs what follows it: next level, the same game again,
+// or back to the screen that pushed it. The back key and the return button
+// ask first.
 //
 // Serves both modes (Config::gameMode): endless boards of gDifficulty, and
 // challenge level gLevel. Main thread only.

@@ -67,6 +67,12 @@ void Tool::rateGame() {
     call(kRateGame);
 }
 
+bool Tool::hasRatingPage() {
+    const engine::HostCallResult result =
+        engine::HostBridge::callStaticMethod(engine::kHostActivityClass, "hasRatingPage", "()I", {});
+    return result.status != engine::HostCallStatus::Ok || result.intOr(1) != 0;
+}
+
 int Tool::getGiftCount() {
     return call(kGetGiftCount).intOr(-1);
 }

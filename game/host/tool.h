@@ -14,6 +14,10 @@ public:
     static void showBanner();
     static void hideBanner();
     static void rateGame();
+    // False when the host says it has no rating page to show (the desktop);
+    // a host that does not say (a phone's, the browser's) has one. Never
+    // ends the game: the question is optional.
+    static bool hasRatingPage();
     // The count on the gift icon's badge: 0 no badge, negative no gift icon.
     // -1 when the host cannot answer.
     static int getGiftCount();

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
+#include "board/board_model.h"
 #include "engine/animation.h"
 #include "engine/sprite.h"
-#include "minefield/board/board_model.h"
 
 class CellOverlayPool;
 

@@ -10,6 +10,7 @@
 #include "config/config.h"
 #include "engine/actions.h"
 #include "engine/random.h"
+#include "engine/stage.h"
 #include "minefield/cell_geometry.h"
 #include "minefield/cell_layer.h"
 #include "minefield/game_zone.h"
@@ -81,8 +82,14 @@ void GameSheet::initCells(int cols, int rows, int mines) {
     layer->setPosition(kSheetBorder, kSheetBorder);
     _cellLayer = layer.get();
     addChild(std::move(layer));
-    // A mine shown after a loss needs a mark and an explosion sprite.
-    _overlayPool.prepare(size_t(_board.mineCount()) * 2, kPooledExplosions);
+    // Any cell may come to show a mark (its number, a flag, a question mark,
+    // or a mine or a wrong flag after a loss), and a mine shown after a loss
+    // its explosion as well: one sprite for each, so no reveal runs dry.
+    _overlayPool.prepare(size_t(cols * rows + _board.mineCount()), kPooledExplosions);
+    // Those are all quads the reveal may come to draw besides the cells.
+    if (engine::Stage* stage = getStage()) {
+        stage->reserveQuads(size_t(2 * cols * rows + _board.mineCount()));
+    }
     for (int y = 0; y < rows; ++y) {
         for (int x = 0; x < cols; ++x) {
             engine::RefPtr<GameCell> cell = GameCell::create();
@@ -290,6 +297,11 @@ void GameSheet::fail(const std::vector<Coord>* mines, GameResult result) {
             _revealDelay += change.to == GameCell::ERROR ? kRevealFlagStagger : kRevealMineStagger;
         }
         _revealDelay += kRevealTail;
+        // The explosions start as the mines' turns come, at most the pool's
+        // at once.
+        if (engine::Stage* stage = getStage()) {
+            stage->getActionManager().reserve(kPooledExplosions);
+        }
     } else {
         _revealDelay = 0.0f;
     }

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "board/board_model.h"
+#include "board/coord.h"
+#include "board/game_data.h"
+#include "board/game_result.h"
 #include "engine/events.h"
 #include "engine/node.h"
-#include "minefield/board/board_model.h"
-#include "minefield/board/coord.h"
-#include "minefield/board/game_data.h"
-#include "minefield/board/game_result.h"
 #include "minefield/cell_overlay_pool.h"
 #include "minefield/game_cell.h"
 
@@ -25,9 +25,10 @@ class GameZone;
 //
 // Input (game_sheet_input.cpp): a multi-touch listener tells taps (lifted
 // within 0.4 s and 16 units) from scrolls, long presses ("TouchCellHold") and
-// pinch zoom; after the game a swallowing one-touch listener only reports
-// touches to the zone; a mouse listener cycles marks with the right button
-// and zooms with the wheel. Zooming refits the zone's scrollable area.
+// pinch zoom; a press of the mouse's left button never becomes a long press;
+// after the game a swallowing one-touch listener only reports touches to the
+// zone; a mouse listener cycles marks with the right button, chords with the
+// middle one and zooms with the wheel about the pointer. Zooming refits the zone's scrollable area.
 //
 // Geometry: anchor at the centre, content (20 + 64 cols, 20 + 64 rows); the
 // cells live in _cellLayer at (10, 10), cell (x, y) at (64 x, 64 y), row 0 at
@@ -149,7 +150,10 @@ private:
     void onTouchesCancelled();
     // The zone's screen shows something over the board: no mouse input.
     bool isCovered() const;
+    void onMouseDown(const engine::MouseEvent& event);
     void onMouseUp(const engine::MouseEvent& event);
+    // Chords an opened number under the pointer, then releases the press.
+    void onMiddleButtonUp(const engine::MouseEvent& event);
     void onMouseScroll(const engine::MouseEvent& event);
     void cancelHold();
     // Zoom within _minScale ... _maxScale.
@@ -169,6 +173,7 @@ private:
     engine::RefPtr<engine::MouseListener> _listenerMouse;
     int32_t _touchCount = 0;
     int32_t _touchMode = TOUCH_NONE;
+    bool _middlePressing = false;  // a held middle button shows a chord's cells pressed
     float _startScale = 1.0f;
     float _minScale = 1.0f;
     float _maxScale = 2.0f;

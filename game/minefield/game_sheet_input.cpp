@@ -49,6 +49,7 @@ void GameSheet::setListenerGameOverEnable(bool enable) {
 void GameSheet::setListenerMouseEnable(bool enable) {
     if (!_listenerMouse) {
         _listenerMouse = engine::MouseListener::create();
+        _listenerMouse->onMouseDown = [this](const engine::MouseEvent& event) { onMouseDown(event); };
         _listenerMouse->onMouseUp = [this](const engine::MouseEvent& event) { onMouseUp(event); };
         _listenerMouse->onMouseScroll = [this](const engine::MouseEvent& event) { onMouseScroll(event); };
         getStage()->getEventDispatcher().addEventListenerWithSceneGraphPriority(_listenerMouse, this);
@@ -85,9 +86,11 @@ void GameSheet::onTouchesBegan(const std::vector<engine::Touch*>& touches) {
         touchCellBegin(x, y);
         _touchMode = TOUCH_CELL;
         _zone->setDirection(engine::ScrollDirection::None);
+        // Holding to flag is the finger's gesture: the mouse flags with its
+        // right button, and a slow left click still digs.
         const GameCell::State state = getCell(x, y)->getState();
-        if (state == GameCell::NORMAL || state == GameCell::PRESS || state == GameCell::FLAG ||
-            state == GameCell::QUESTION) {
+        if (!touches.front()->isMouse() && (state == GameCell::NORMAL || state == GameCell::PRESS ||
+                                            state == GameCell::FLAG || state == GameCell::QUESTION)) {
             scheduleOnce(
                 [this, x, y](float) {
                     if (_zone->onCellRelease) {
@@ -176,9 +179,28 @@ bool GameSheet::isCovered() const {
     return _zone->isBoardCovered && _zone->isBoardCovered();
 }
 
+void GameSheet::onMouseDown(const engine::MouseEvent& event) {
+    int x = 0;
+    int y = 0;
+    if (event.button != engine::kMouseMiddle || _board.isOver() || isCovered() ||
+        !hitCell(event.location, x, y) || _board.state(x, y) != GameCell::OPEN) {
+        return;
+    }
+    // The middle button chords: its neighbours show pressed while it is held.
+    touchCellBegin(x, y);
+    _middlePressing = true;
+    if (_zone->onCellPress) {
+        _zone->onCellPress();
+    }
+}
+
 void GameSheet::onMouseUp(const engine::MouseEvent& event) {
     int x = 0;
     int y = 0;
+    if (event.button == engine::kMouseMiddle) {
+        onMiddleButtonUp(event);
+        return;
+    }
     if (event.button != engine::kMouseRight || isCovered() || !hitCell(event.location, x, y)) {
         return;
     }
@@ -188,11 +210,37 @@ void GameSheet::onMouseUp(const engine::MouseEvent& event) {
     touchCellHoldEnd(x, y);
 }
 
+void GameSheet::onMiddleButtonUp(const engine::MouseEvent& event) {
+    if (_board.isOver()) {
+        return;
+    }
+    int x = 0;
+    int y = 0;
+    if (!isCovered() && hitCell(event.location, x, y) && _board.state(x, y) == GameCell::OPEN) {
+        touchCellEndInDigMode(x, y);
+    }
+    if (_middlePressing) {
+        _middlePressing = false;
+        if (_zone->onCellRelease) {
+            _zone->onCellRelease();
+        }
+        cancelAllPressed();
+    }
+}
+
 void GameSheet::onMouseScroll(const engine::MouseEvent& event) {
     if (isCovered()) {
         return;
     }
+    // The point under the pointer stays where it is, as far as the zone's
+    // range allows: zooming recentres the sheet, so the inner container
+    // moves back by how far that point slid.
+    const engine::Vec2 local = convertToNodeSpace(event.location);
     setScale(clampScale(getScaleX() - event.scrollY * kWheelStep));
+    const engine::Vec2 slid =
+        _zone->convertToNodeSpace(event.location) - _zone->convertToNodeSpace(convertToWorldSpace(local));
+    _zone->getInnerContainer()->setPosition(_zone->getInnerContainer()->getPosition() + slid);
+    _zone->adjustInnerPosition();
 }
 
 float GameSheet::clampScale(float scale) const {

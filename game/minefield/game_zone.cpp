@@ -2,12 +2,12 @@
 
 #include <vector>
 
+#include "board/assert_para.h"
+#include "board/level_data.h"
 #include "config/config.h"
 #include "engine/actions.h"
 #include "engine/log.h"
 #include "engine/stage.h"
-#include "minefield/board/assert_para.h"
-#include "minefield/board/level_data.h"
 #include "minefield/game_sheet.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <functional>
 #include <string>
 
+#include "board/game_result.h"
 #include "engine/scroll_view.h"
-#include "minefield/board/game_result.h"
 #include "minefield/my_timer.h"
 
 class GameSheet;

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "minefield/board/level_data.h"
+#include "board/level_data.h"
 #include "records/current_game.h"
 #include "records/game_records.h"
 #include "records/record_repair.h"

@@ -1,9 +1,10 @@
 #include "records/save.h"
 
+#include <algorithm>
 #include <condition_variable>
+#include <cstring>
 #include <ctime>
-#include <map>
-#include <string>
+#include <deque>
 #include <thread>
 #include <utility>
 
@@ -15,16 +16,30 @@ std::mutex Save::_mutex;
 
 namespace {
 
+// One value of a save: its key and how to make its block. With `logTime`,
+// the processor time it took is logged.
+struct SaveStep {
+    const char* key;
+    bool logTime;
+    std::function<bool(std::vector<uint8_t>&)> encode;
+};
+
+// A save waiting for the worker: its values, stored in this order.
+using SaveJob = std::vector<SaveStep>;
+
+bool sameKeys(const SaveJob& a, const SaveJob& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const SaveStep& x, const SaveStep& y) { return std::strcmp(x.key, y.key) == 0; });
+}
+
 // Never destroyed, so that a worker finishing during process exit finds it.
 struct SaveState {
-    // Order of the saves' starts, across all keys.
-    uint64_t nextSequence = 1;
-    // Per key, the sequence number of the last value written; guarded by Save::_mutex.
-    std::map<std::string, uint64_t, std::less<>> stored;
-
-    std::mutex mutex;  // guards what follows and nextSequence
+    std::mutex mutex;  // guards what follows
     std::condition_variable idle;
-    int running = 0;
+    // Saves not yet taken by the worker, oldest first.
+    std::deque<SaveJob> queue;
+    // The worker is at work (at most one: saves are stored in the order they were made).
+    bool working = false;
     Save::WorkerHook hook;
 };
 
@@ -32,33 +47,6 @@ SaveState& state() {
     static SaveState* instance = new SaveState;
     return *instance;
 }
-
-// Counts one save under way and reserves `values` sequence numbers for the
-// values it stores; answers the first.
-uint64_t startSave(std::size_t values = 1) {
-    SaveState& s = state();
-    std::lock_guard lock(s.mutex);
-    ++s.running;
-    const uint64_t first = s.nextSequence;
-    s.nextSequence += values;
-    return first;
-}
-
-void endSave() {
-    SaveState& s = state();
-    std::lock_guard lock(s.mutex);
-    --s.running;
-    s.idle.notify_all();
-}
-
-// Ends the save when it goes out of scope, also when running out of memory
-// threw, so that waitForSaves never waits for a save that is gone.
-struct SaveInProgress {
-    SaveInProgress() = default;  // the save was counted by startSave()
-    SaveInProgress(const SaveInProgress&) = delete;
-    SaveInProgress& operator=(const SaveInProgress&) = delete;
-    ~SaveInProgress() { endSave(); }
-};
 
 void callHook(const char* key) {
     Save::WorkerHook hook;
@@ -71,30 +59,85 @@ void callHook(const char* key) {
     }
 }
 
-// Writes the block unless a save of the same key started later has already
-// been stored; answers whether it was written. Takes Save::_mutex for the
-// check and the write together.
-bool storeInOrder(const char* key, uint64_t sequence, const std::vector<uint8_t>& block) {
-    std::lock_guard lock(Save::_mutex);
-    auto& stored = state().stored;
-    auto it = stored.find(key);
-    if (it != stored.end() && it->second > sequence) {
-        return false;
+// Encodes and stores the values of one save in order. A value that is not
+// written (the encoder or the store failed) ends the save: what follows it
+// is not stored, so a count never gets ahead of its list.
+void store(const SaveJob& job) {
+    for (const SaveStep& step : job) {
+        const std::clock_t start = std::clock();
+        std::vector<uint8_t> block;
+        if (!step.encode(block)) {
+            return;
+        }
+        callHook(step.key);
+        bool written = false;
+        {
+            std::lock_guard lock(Save::_mutex);
+            written = Save::getStoreInstance()->setBinary(step.key, block);
+        }
+        if (step.logTime) {
+            engine::logf("compress and save data \"%s\": %fs", step.key,
+                         static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC);
+        }
+        if (!written) {
+            return;
+        }
     }
-    if (!Save::getStoreInstance()->setBinary(key, block)) {
-        return false;
-    }
-    stored[key] = sequence;
-    return true;
 }
 
-// One value of a save: its key and how to make its block. With `logTime`,
-// the processor time it took is logged.
-struct SaveStep {
-    const char* key;
-    bool logTime;
-    std::function<bool(std::vector<uint8_t>&)> encode;
-};
+// The worker: stores the queued saves one after the other until none is
+// left, and marks itself idle in the same step that finds the queue empty,
+// so that a save queued at that moment starts a new worker. Also marked idle
+// when running out of memory threw, so that waitForSaves never waits for a
+// worker that is gone.
+void work() {
+    SaveState& s = state();
+    struct IdleOnThrow {
+        SaveState& s;
+        bool idle = false;
+        ~IdleOnThrow() {
+            if (!idle) {
+                std::lock_guard lock(s.mutex);
+                s.working = false;
+                s.idle.notify_all();
+            }
+        }
+    } guard{s};
+    for (;;) {
+        SaveJob job;
+        {
+            std::lock_guard lock(s.mutex);
+            if (s.queue.empty()) {
+                s.working = false;
+                guard.idle = true;
+                s.idle.notify_all();
+                return;
+            }
+            job = std::move(s.queue.front());
+            s.queue.pop_front();
+        }
+        store(job);
+    }
+}
+
+// Hands a save to the worker, starting it when it is idle. A save of the
+// same keys still waiting is dropped: the newer snapshot replaces it, so a
+// run of quick saves coalesces into few writes. The new one goes to the end
+// of the queue, so that the last save made of a key is the last one stored.
+void queueSave(SaveJob job) {
+    SaveState& s = state();
+    bool start = false;
+    {
+        std::lock_guard lock(s.mutex);
+        std::erase_if(s.queue, [&job](const SaveJob& waiting) { return sameKeys(waiting, job); });
+        s.queue.push_back(std::move(job));
+        start = !s.working;
+        s.working = true;
+    }
+    if (start) {
+        engine::runDetached(work);
+    }
+}
 
 SaveStep fixedStep(const void* record, std::size_t size, const char* key) {
     const auto* bytes = static_cast<const uint8_t*>(record);
@@ -104,35 +147,14 @@ SaveStep fixedStep(const void* record, std::size_t size, const char* key) {
 }
 
 SaveStep listStep(const std::vector<LevelSaveData>& list, const char* key) {
+    if (list.empty()) {
+        return {key, false, [](std::vector<uint8_t>& block) {
+                    block.clear();
+                    return true;
+                }};
+    }
     return {key, true,
             [snapshot = list](std::vector<uint8_t>& block) { return Save::encodeList(snapshot, block); }};
-}
-
-// Encodes and stores the steps in order on one detached worker, counted for
-// waitForSaves. A value that is not written (a failed write, or a newer save
-// of its key stored first) ends the save: what follows it is not stored.
-void runSave(std::vector<SaveStep> steps) {
-    const uint64_t first = startSave(steps.size());
-    engine::runDetached([first, steps = std::move(steps)] {
-        const SaveInProgress inProgress;
-        for (std::size_t i = 0; i < steps.size(); ++i) {
-            const SaveStep& step = steps[i];
-            const std::clock_t start = std::clock();
-            std::vector<uint8_t> block;
-            if (!step.encode(block)) {
-                return;
-            }
-            callHook(step.key);
-            const bool written = storeInOrder(step.key, first + i, block);
-            if (step.logTime) {
-                engine::logf("compress and save data \"%s\": %fs", step.key,
-                             static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC);
-            }
-            if (!written) {
-                return;
-            }
-        }
-    });
 }
 
 std::vector<uint8_t> readValue(const char* key) {
@@ -143,27 +165,16 @@ std::vector<uint8_t> readValue(const char* key) {
 }  // namespace
 
 void Save::saveFixed(const void* record, std::size_t size, const char* key) {
-    runSave({fixedStep(record, size, key)});
+    queueSave({fixedStep(record, size, key)});
 }
 
 void Save::saveData(const std::vector<LevelSaveData>& list, const char* key) {
-    if (list.empty()) {
-        const uint64_t sequence = startSave();
-        const SaveInProgress inProgress;
-        storeInOrder(key, sequence, {});
-        return;
-    }
-    runSave({listStep(list, key)});
+    queueSave({listStep(list, key)});
 }
 
 void Save::saveListThenFixed(const std::vector<LevelSaveData>& list, const char* key, const void* record,
                              std::size_t size, const char* recordKey) {
-    if (list.empty()) {
-        saveData(list, key);  // stored before this returns
-        saveFixed(record, size, recordKey);
-        return;
-    }
-    runSave({listStep(list, key), fixedStep(record, size, recordKey)});
+    queueSave({listStep(list, key), fixedStep(record, size, recordKey)});
 }
 
 bool Save::loadFixed(void* record, std::size_t size, const char* key) {
@@ -197,10 +208,10 @@ bool Save::waitForSaves(std::chrono::milliseconds timeout) {
     engine::runPendingDetached();
     SaveState& s = state();
     std::unique_lock lock(s.mutex);
-    if (s.idle.wait_for(lock, timeout, [&s] { return s.running == 0; })) {
+    if (s.idle.wait_for(lock, timeout, [&s] { return !s.working; })) {
         return true;
     }
-    engine::logf("shutdown: %d record save(s) still running after %lld ms", s.running,
+    engine::logf("shutdown: %zu record save(s) still waiting after %lld ms", s.queue.size() + 1,
                  static_cast<long long>(timeout.count()));
     return false;
 }

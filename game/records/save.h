@@ -7,13 +7,13 @@
 // record count as a 32-bit little-endian trailer; then the whole block goes
 // through crypto_01. An empty list is stored as an empty value.
 //
-// Saving copies the record at once and compresses and stores the copy on a
-// detached worker (engine/detached.h); loading runs on the caller's thread.
-// Save::_mutex is held around every single read or write of the store, never
-// during compression. When saves of one key overlap, the one started last is
-// the one that stays stored: each save takes a sequence number when it starts,
-// and a worker whose number is older than the key's last stored one drops its
-// snapshot.
+// Saving copies the record at once and hands the copy to the save worker
+// (one detached task at a time, engine/detached.h), which compresses and
+// stores the saves in the order they were made; loading runs on the caller's
+// thread. Save::_mutex is held around every single read or write of the
+// store, never during compression. A save of the same keys made while an
+// older one still waits for the worker replaces it, so a run of quick saves
+// coalesces into few writes and the newest snapshot is the one that stays.
 //
 // At an orderly end of the program, waitForSaves() waits (bounded) for saves
 // under way; a save cut off by a crash is never half-written, because the
@@ -40,8 +40,7 @@ public:
         static_assert(std::is_trivially_copyable_v<T>);
         saveFixed(record, sizeof(T), key);
     }
-    // An empty list stores an empty value at once, on this thread; otherwise a
-    // copy is saved by a worker in the list form.
+    // A copy is saved in the list form; an empty list stores an empty value.
     static void saveData(const std::vector<LevelSaveData>& list, const char* key);
     // Saves the list as above and then a snapshot of `*record` (fixed form),
     // in that order: the record is stored only once the list is, so a kill
@@ -86,8 +85,9 @@ public:
     // finished. Called at an orderly end of the program.
     static bool waitForSaves(std::chrono::milliseconds timeout);
 
-    // Test hook, called on each worker after encoding and before it takes
-    // _mutex; a test blocks in it to hold a save back. Empty: no hook.
+    // Test hook, called by the worker for each value after encoding and
+    // before it takes _mutex; a test blocks in it to hold a save back.
+    // Empty: no hook.
     using WorkerHook = std::function<void(const char* key)>;
     static void setWorkerHook(WorkerHook hook);
 

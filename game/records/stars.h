@@ -2,7 +2,7 @@
 
 // Stars of the level being played and of stored level records.
 
-#include "minefield/board/level_data.h"
+#include "board/level_data.h"
 #include "records/save_data.h"
 
 // Stars for a time on the level being played (gLevel).

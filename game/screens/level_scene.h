@@ -7,7 +7,7 @@
 #include "engine/label.h"
 #include "engine/panel.h"
 #include "engine/scene.h"
-#include "screens/base/base_scene.h"
+#include "screen_base/base_scene.h"
 #include "screens/touch_trace.h"
 
 class Bezier;

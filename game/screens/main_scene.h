@@ -6,7 +6,7 @@
 #include "engine/button.h"
 #include "engine/events.h"
 #include "engine/scene.h"
-#include "screens/base/base_scene.h"
+#include "screen_base/base_scene.h"
 
 class MutiBtnMsgBox;
 class RotateSprite;

@@ -8,7 +8,7 @@
 #include "engine/stage.h"
 #include "game_screen/game_scene.h"
 #include "host/callbacks.h"
-#include "screens/base/screen_dialog.h"
+#include "screen_base/screen_dialog.h"
 #include "screens/level_scene.h"
 #include "screens/main_scene.h"
 

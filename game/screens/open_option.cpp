@@ -8,7 +8,7 @@
 #include "engine/log.h"
 #include "engine/stage.h"
 #include "media/when_textures_loaded.h"
-#include "screens/base/base_scene.h"
+#include "screen_base/base_scene.h"
 #include "screens/level_scene.h"
 
 namespace {

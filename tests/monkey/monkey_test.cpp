@@ -19,9 +19,11 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 
 #include "crash_note.h"
+#include "engine/host_bridge.h"
 #include "engine/layer.h"
 #include "engine/log.h"
 #include "engine/random.h"
@@ -122,6 +124,10 @@ protected:
         session = std::make_unique<Session>();
         launchGame(session->harness, (dir_ / "start.png").string());
         srand48(long(seed));  // the launch seeded it from the time of day
+        // A host with a rating page, as on a phone: back on the main menu
+        // asks it, so the monkey's run of the program never ends by a yes.
+        engine::HostBridge::registerStaticMethod(engine::kHostActivityClass, "hasRatingPage", "()I",
+                                                 [](std::span<const engine::HostValue>) { return 1; });
         session->monkey.emplace(session->harness, session->app, seed);
     }
 

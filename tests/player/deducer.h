@@ -11,7 +11,7 @@
 #include <random>
 #include <vector>
 
-#include "minefield/board/coord.h"
+#include "board/coord.h"
 
 namespace player {
 

@@ -16,12 +16,12 @@
 #include <random>
 #include <string>
 
+#include "board/level_data.h"
 #include "deducer.h"
 #include "dialogs/win_msg_box.h"
 #include "dialogs/yes_or_no_msg_box.h"
 #include "engine/random.h"
 #include "game_screen/game_scene.h"
-#include "minefield/board/level_data.h"
 #include "minefield/game_cell.h"
 #include "minefield/game_sheet.h"
 #include "minefield/game_zone.h"

@@ -9,9 +9,9 @@
 
 #include <random>
 
+#include "board/game_result.h"
 #include "deducer.h"
 #include "harness/harness.h"
-#include "minefield/board/game_result.h"
 
 class GameScene;
 class GameSheet;

@@ -13,7 +13,7 @@
 #include "dialogs/win_msg_box.h"
 #include "engine/detached.h"
 #include "engine/frame_cache.h"
-#include "screens/base/base_scene.h"
+#include "screen_base/base_scene.h"
 #include "support/screens_fixture.h"
 
 class DialogTest : public ScreensTest {

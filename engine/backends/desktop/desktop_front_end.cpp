@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "backends/display_lost.h"
+#include "backends/locale_environment.h"
 #include "backends/offscreen_renderer.h"
 #include "backends/renderer_choice.h"
 #include "backends/sdl_audio.h"
@@ -78,9 +80,22 @@ DesktopFrontEnd::DesktopFrontEnd(DesktopOptions options) : _options(options) {
         return;
     }
     _videoReady = true;
+    if (name == "x11") {
+        saveWhenDisplayIsLost([this] {
+            if (_unsavedSize) {
+                saveWindowSize(*_unsavedSize);
+            }
+            if (_options.onDisplayLost) {
+                _options.onDisplayLost();
+            }
+        });
+    }
 }
 
 DesktopFrontEnd::~DesktopFrontEnd() {
+    if (_videoReady) {
+        saveWhenDisplayIsLost({});
+    }
     if (_unsavedSize) {
         saveWindowSize(*_unsavedSize);  // the program is ending: no frame to keep smooth
     }
@@ -162,6 +177,7 @@ bool DesktopFrontEnd::createView(std::string_view title, float width, float heig
     }
     SDL_ShowWindow(_window);  // it may have been made hidden, to ask the display
     _drawer = std::make_unique<SdlDrawListRenderer>(_renderer);
+    _drawer->setReleasesPixels(true);  // the window's renderer is the only one
     _aspect = width / height;
     updateSizes();
     logf("window %d x %d (game %d x %d pixels), %s renderer", size.width, size.height, _viewWidth,
@@ -291,7 +307,7 @@ void DesktopFrontEnd::handle(const SDL_Event& event, Stage& stage, FrontEndEvent
 }
 
 FrontEndEvents DesktopFrontEnd::pollEvents(Stage& stage, double waitSeconds) {
-    // The mouse is touch 0 here, so the stage must not make a second touch of it.
+    // The mapper makes the mouse's touch itself, so the stage must not make a second one.
     stage.setMouseEmulatesTouch(false);
     FrontEndEvents changes;
     SDL_Event event;
@@ -349,15 +365,15 @@ void DesktopFrontEnd::waitUntil(double time) {
 }
 
 std::string DesktopFrontEnd::systemLocale() {
-    if (std::vector<std::string> preferred = sdlPreferredLocales(); !preferred.empty()) {
-        return preferred.front();
+    // SDL reads LANG before LANGUAGE and neither LC_ALL nor LC_MESSAGES; it
+    // is asked only where the environment says nothing (on systems that keep
+    // the language elsewhere).
+    if (std::string locale = localeFromEnvironment([](const char* name) { return std::getenv(name); });
+        !locale.empty()) {
+        return locale;
     }
-    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        if (const char* value = std::getenv(name); value != nullptr && *value != '\0') {
-            return value;
-        }
-    }
-    return "";
+    const std::vector<std::string> preferred = sdlPreferredLocales();
+    return preferred.empty() ? "" : preferred.front();
 }
 
 }  // namespace engine

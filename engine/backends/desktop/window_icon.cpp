@@ -1,10 +1,10 @@
 #include "backends/window_icon.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <string>
 
+#include "backends/png_codec.h"
 #include "engine/files.h"
 #include "engine/log.h"
 
@@ -14,9 +14,10 @@ void setWindowIcon(SDL_Window* window) {
     // Window managers scale the one picture they get; 64 px stays sharp in
     // title bars and task switchers alike.
     const std::string path = Files::shared().assetRoot() + "/res/icons/kelvara_64.png";
-    SDL_Surface* icon = IMG_Load(path.c_str());
+    std::string error;
+    SDL_Surface* icon = loadPngSurface(path, error);
     if (icon == nullptr) {
-        logf("no window icon: %s", IMG_GetError());
+        logf("no window icon: %s", error.c_str());
         return;
     }
     SDL_SetWindowIcon(window, icon);

@@ -1,5 +1,6 @@
 #include "backends/window_size.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -16,14 +17,13 @@ constexpr int kSmallestKept = 100;
 }  // namespace
 
 float chooseWindowZoom(float width, float height, WindowSize usable) {
-    constexpr float kZooms[] = {2.0f, 1.5f, 1.0f, 0.75f, 0.5f};
-    for (float zoom : kZooms) {
-        if (width * zoom <= float(usable.width) &&
-            height * zoom + kWindowFrameAllowance <= float(usable.height)) {
-            return zoom;
-        }
-    }
-    return kZooms[std::size(kZooms) - 1];
+    // Below half size the cells get too small to hit; above twice the view
+    // only grows blurry.
+    constexpr float kSmallest = 0.5f;
+    constexpr float kLargest = 2.0f;
+    const float fit =
+        std::min(float(usable.width) / width, float(usable.height - kWindowFrameAllowance) / height);
+    return std::clamp(fit, kSmallest, kLargest);
 }
 
 std::optional<WindowSize> loadWindowSize(WindowSize usable) {

@@ -1,7 +1,6 @@
 #include "backends/offscreen_renderer.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include "backends/sdl_draw_list_renderer.h"
 #include "backends/software_gl.h"
@@ -34,14 +33,6 @@ SDL_Surface* readRendererPixels(SDL_Renderer* renderer, int width, int height) {
         return nullptr;
     }
     return copy;
-}
-
-bool savePngFile(SDL_Surface* surface, const std::string& path) {
-    if (IMG_SavePNG(surface, path.c_str()) != 0) {
-        logf("the picture %s cannot be written: %s", path.c_str(), IMG_GetError());
-        return false;
-    }
-    return true;
 }
 
 std::unique_ptr<OffscreenRenderer> OffscreenRenderer::create(Kind kind, int width, int height,

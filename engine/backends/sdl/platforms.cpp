@@ -1,7 +1,7 @@
 #include "backends/platforms.h"
 
+#include "backends/png_codec.h"
 #include "backends/sdl_audio.h"
-#include "backends/sdl_image_decoder.h"
 #include "backends/sdl_text_rasterizer.h"
 
 namespace engine {
@@ -12,7 +12,7 @@ bool installDesktopPlatform() {
     if (!platform.text) {
         return false;
     }
-    platform.images = std::make_shared<SdlImageDecoder>();
+    platform.images = std::make_shared<PngDecoder>();
     platform.audio = SdlAudio::create();
     installPlatform(std::move(platform));
     return true;
@@ -25,7 +25,7 @@ std::shared_ptr<RecordingAudio> installHeadlessPlatform() {
         return nullptr;
     }
     auto audio = std::make_shared<RecordingAudio>();
-    platform.images = std::make_shared<SdlImageDecoder>();
+    platform.images = std::make_shared<PngDecoder>();
     platform.audio = audio;
     installPlatform(std::move(platform));
     return audio;

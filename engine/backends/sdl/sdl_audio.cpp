@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "backends/alsa_messages.h"
 #include "engine/log.h"
 
 namespace engine {
@@ -146,6 +147,7 @@ bool SdlAudio::open() {
     // A driver an earlier failed open left stopping must be gone before SDL
     // starts one afresh.
     quitSubsystemsLeftByFailedOpens();
+    routeAlsaMessagesToDebugLog();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         logf("no sound: the audio system cannot start (%s)", SDL_GetError());
         return false;

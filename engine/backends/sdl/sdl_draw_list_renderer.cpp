@@ -36,6 +36,9 @@ struct SdlDrawListRenderer::CachedTexture {
     SDL_Texture* copying = nullptr;
     uint64_t copyingVersion = 0;
     TexelOpacity opacity;
+    // Made to be locked, so that its pixels can be read back once the
+    // engine's copy is gone (the software renderer hands its own out).
+    bool readable = false;
 
     CachedTexture() = default;
     CachedTexture(const CachedTexture&) = delete;
@@ -114,11 +117,31 @@ bool asRectangles(std::span<const Vertex> vertices, std::span<const int> indices
     return true;
 }
 
-// Copies the texture's pixels into `made` and notes their version.
-void upload(const Texture& texture, SDL_Texture* made, uint64_t& version) {
-    SDL_UpdateTexture(made, nullptr, texture.getPixels().data(), texture.getPixelsWide() * 4);
-    version = texture.getVersion();
-}
+// The pixels of `made`, a texture made to be locked, for as long as it lives
+// (null when SDL refuses).
+class LockedRows {
+public:
+    explicit LockedRows(SDL_Texture* made) {
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(made, nullptr, &pixels, &pitch) == 0) {
+            _made = made;
+            _rows = {static_cast<const uint8_t*>(pixels), pitch};
+        }
+    }
+    ~LockedRows() {
+        if (_made != nullptr) {
+            SDL_UnlockTexture(_made);
+        }
+    }
+    LockedRows(const LockedRows&) = delete;
+    LockedRows& operator=(const LockedRows&) = delete;
+    const RgbaRows& rows() const { return _rows; }
+
+private:
+    SDL_Texture* _made = nullptr;
+    RgbaRows _rows;
+};
 
 SDL_ScaleMode scaleMode(const DrawBatch& batch) {
     return batch.filter == TextureFilter::Linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
@@ -148,6 +171,7 @@ SdlDrawListRenderer::CachedTexture* SdlDrawListRenderer::cachedFor(const Texture
         if (fresh->texture == nullptr) {
             return nullptr;
         }
+        fresh->readable = _software && _releasesPixels;
         cached = fresh.get();
         slot = std::move(fresh);
     }
@@ -159,13 +183,26 @@ SdlDrawListRenderer::CachedTexture* SdlDrawListRenderer::cachedFor(const Texture
             slot.reset();  // resized: make a new one
             return cachedFor(texture);
         }
-        upload(texture, cached->texture, cached->version);
+        // Without pixels only the parameters changed since the last upload:
+        // the pixels were released after it.
+        if (texture.hasPixels()) {
+            SDL_UpdateTexture(cached->texture, nullptr, texture.getPixels().data(),
+                              texture.getPixelsWide() * 4);
+        }
+        cached->version = texture.getVersion();
+        if (_releasesPixels && (!_software || cached->readable)) {
+            texture.releasePixels();
+        }
     }
     return cached;
 }
 
 SDL_Texture* SdlDrawListRenderer::makeTexture(const Texture& texture, bool blending) {
-    SDL_Texture* made = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+    // The copying texture of the software renderer is made from the blending
+    // one's pixels when the engine no longer has them.
+    const bool readable = blending && _software && _releasesPixels;
+    SDL_Texture* made = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32,
+                                          readable ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC,
                                           texture.getPixelsWide(), texture.getPixelsHigh());
     if (made == nullptr) {
         logf("a %d x %d texture cannot be made: %s", texture.getPixelsWide(), texture.getPixelsHigh(),
@@ -184,9 +221,34 @@ SDL_Texture* SdlDrawListRenderer::copyingTextureFor(const Texture& texture, Cach
         }
     }
     if (cached.copyingVersion != texture.getVersion()) {
-        upload(texture, cached.copying, cached.copyingVersion);
+        if (texture.hasPixels()) {
+            SDL_UpdateTexture(cached.copying, nullptr, texture.getPixels().data(),
+                              texture.getPixelsWide() * 4);
+        } else if (cached.readable) {
+            const LockedRows locked(cached.texture);
+            if (locked.rows().data == nullptr) {
+                return nullptr;
+            }
+            SDL_UpdateTexture(cached.copying, nullptr, locked.rows().data, locked.rows().pitch);
+        }
+        cached.copyingVersion = texture.getVersion();
     }
     return cached.copying;
+}
+
+bool SdlDrawListRenderer::opaqueTexels(const Texture& texture, CachedTexture& cached, const Vertex* corners) {
+    return cached.opacity.opaque(
+        texture.getVersion(), texture.getPixelsWide(), texture.getPixelsHigh(), corners[0].u, corners[0].v,
+        corners[2].u, corners[2].v, [&](const auto& scan) {
+            if (texture.hasPixels()) {
+                scan(RgbaRows{texture.getPixels().data(), texture.getPixelsWide() * 4});
+            } else if (cached.readable) {
+                const LockedRows locked(cached.texture);
+                scan(locked.rows());
+            } else {
+                scan(RgbaRows{});
+            }
+        });
 }
 
 void SdlDrawListRenderer::drawBackdrop(const Texture& texture) {
@@ -263,7 +325,7 @@ bool SdlDrawListRenderer::drawCopyingOpaqueQuads(const DrawList& frame, const Dr
             const int* q = &indices[size_t(i)];
             const Vertex* v = &vertices[size_t(q[0])];
             opaque = isQuad(q) && v[0].a == 255 && v[1].a == 255 && v[2].a == 255 && v[3].a == 255 &&
-                     cached.opacity.opaque(*batch.texture, v[0].u, v[0].v, v[2].u, v[2].v);
+                     opaqueTexels(*batch.texture, cached, v);
         }
         if (i > runStart && (i == end || opaque != runOpaque)) {
             SDL_Texture* texture = cached.texture;

@@ -94,7 +94,7 @@ int SdlInputMapper::touchIdFor(int64_t finger) {
     if (auto it = _fingers.find(finger); it != _fingers.end()) {
         return it->second;
     }
-    int id = 1;  // touch 0 is the mouse
+    int id = 1;
     while (std::any_of(_fingers.begin(), _fingers.end(),
                        [id](const auto& entry) { return entry.second == id; })) {
         ++id;
@@ -153,7 +153,7 @@ bool SdlInputMapper::map(const SDL_Event& event, std::vector<InputEvent>& out, F
             const Vec2 p = mousePixels(event.button.x, event.button.y);
             if (button == kMouseLeft && down != _leftDown) {
                 _leftDown = down;
-                out.push_back(touchEvent(down ? Type::TouchBegan : Type::TouchEnded, 0, p));
+                out.push_back(touchEvent(down ? Type::TouchBegan : Type::TouchEnded, kMouseTouchId, p));
             }
             out.push_back(mouseEvent(down ? Type::MouseDown : Type::MouseUp, button, p));
             return true;
@@ -164,7 +164,7 @@ bool SdlInputMapper::map(const SDL_Event& event, std::vector<InputEvent>& out, F
             }
             const Vec2 p = mousePixels(event.motion.x, event.motion.y);
             if (_leftDown) {
-                out.push_back(touchEvent(Type::TouchMoved, 0, p));
+                out.push_back(touchEvent(Type::TouchMoved, kMouseTouchId, p));
             }
             out.push_back(mouseEvent(Type::MouseMove, 0, p));
             return true;

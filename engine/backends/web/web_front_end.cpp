@@ -67,6 +67,7 @@ bool WebFrontEnd::createView(std::string_view title, float width, float height, 
         return false;
     }
     _drawer = std::make_unique<SdlDrawListRenderer>(_renderer);
+    _drawer->setReleasesPixels(true);  // the window's renderer is the only one
     updateSizes();
     setTitle(title);
     logf("canvas %d x %d pixels", _frameWidth, _frameHeight);

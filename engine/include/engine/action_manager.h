@@ -49,6 +49,9 @@ public:
     size_t getNumberOfRunningActionsInTarget(const Node* target) const;
     // All live actions.
     size_t size() const { return _live; }
+    // Room for `more` actions than run now, so that starting them allocates
+    // nothing (a reveal that starts one as each cell's turn comes).
+    void reserve(size_t more);
 
     // Advances every action of running, unpaused nodes by dt; stops and drops
     // the ones that finished.

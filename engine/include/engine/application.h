@@ -143,7 +143,8 @@ public:
 // some already), calls applicationDidFinishLaunching() (which normally
 // creates the view through createView() and runs the first scene), opens a
 // default view if it did not, and then drives the stage frame by frame until
-// Stage::end() is called or the window closes:
+// Stage::end() is called, the window closes or an end signal comes
+// (engine/end_signals.h):
 //   1. poll the front end (input is queued on the stage; focus lost or
 //      minimised calls applicationDidEnterBackground(), back again
 //      applicationWillEnterForeground(), each once per change);

@@ -78,22 +78,6 @@ public:
     // otherwise in finish() (the transform must stay valid until then).
     // Node::visit calls this.
     void queueNode(Node* node, const Mat4* nodeToWorld);
-    // Whether the circle of squared radius `radiusSquared` round the design
-    // point (x, y) lies wholly outside the frame or the current clip. A NaN
-    // anywhere keeps the circle (addQuad then judges what it draws).
-    bool designCircleOutsideView(float x, float y, float radiusSquared) const;
-    // Whether that circle lies wholly inside the frame and the current clip
-    // (a NaN anywhere: not inside).
-    bool designCircleInsideView(float x, float y, float radiusSquared) const;
-    // What the frame shows under the current clip, in design points (y up):
-    // the view both tests above compare with.
-    struct DesignRect {
-        float minX, minY, maxX, maxY;
-    };
-    const DesignRect& designView() const { return _view; }
-    // A node the visit skipped as out of view: counted with the culled quads.
-    void countCulledNode() { ++_culled; }
-    void countCulledNodes(int count) { _culled += count; }
     // Clips what is queued until the matching popClip to the screen bounds of
     // `rect` (node space) under `nodeToWorld`, intersected with the current clip.
     void pushClip(const Mat4& nodeToWorld, const Rect& rect);
@@ -133,6 +117,9 @@ public:
     int quadCount() const { return _quads; }
     int culledCount() const { return _culled; }
     void clear();
+    // Room for `quads` more quads than the last frame held, in this frame's
+    // arrays and the kept ones alike, so that growing to them allocates nothing.
+    void reserveQuads(size_t quads);
 
     // True when this frame would show exactly what the frame before it
     // showed: the same frame size, vertices, indices and batches, and every
@@ -169,6 +156,13 @@ private:
             return p;
         }
         void push_back(const T& value) { *grow(1) = value; }
+        void reserve(size_t n) {
+            if (n > _capacity) {
+                _storage.resize(n);
+                _data = _storage.data();
+                _capacity = n;
+            }
+        }
         void clear() { _count = 0; }
         size_t size() const { return _count; }
         bool empty() const { return _count == 0; }
@@ -210,7 +204,13 @@ private:
         Buffer<uint64_t> textureVersions;
     };
 
-    // Updated by begin, pushClip and popClip.
+    // What the frame shows under the current clip, in design points (y up),
+    // for the visit's culling by bounds (engine/src/core/frame/); updated by
+    // begin, pushClip and popClip.
+    friend class Frame;
+    struct DesignRect {
+        float minX, minY, maxX, maxY;
+    };
     void updateView();
     DesignRect _view{};
 
@@ -235,22 +235,6 @@ private:
     int _quads = 0;
     int _culled = 0;
 };
-
-inline bool DrawList::designCircleOutsideView(float x, float y, float radiusSquared) const {
-    // The largest distance past an edge of the view, compared squared (no
-    // square root, one branch). The circle misses the view when it lies
-    // wholly beyond any one edge.
-    const DesignRect& v = _view;
-    const float gap = std::max(std::max(v.minX - x, x - v.maxX), std::max(v.minY - y, y - v.maxY));
-    return gap > 0 && gap * gap >= radiusSquared;
-}
-
-inline bool DrawList::designCircleInsideView(float x, float y, float radiusSquared) const {
-    const DesignRect& v = _view;
-    const bool centreInside = x >= v.minX && x <= v.maxX && y >= v.minY && y <= v.maxY;  // false for NaN
-    const float room = std::min(std::min(x - v.minX, v.maxX - x), std::min(y - v.minY, v.maxY - y));
-    return centreInside && room * room >= radiusSquared;
-}
 
 inline bool DrawList::outsideView(float minX, float minY, float maxX, float maxY, int clip) const {
     if (maxX <= 0 || maxY <= 0 || minX >= _frame.width || minY >= _frame.height) {

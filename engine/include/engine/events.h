@@ -117,7 +117,16 @@ public:
     std::function<void(const MouseEvent&)> onMouseMove;
     std::function<void(const MouseEvent&)> onMouseScroll;
 
+    // When on, every mouse event this listener hears reaches no later
+    // listener (a modal layer over a screen keeps the screen from hearing).
+    void setSwallowMouse(bool swallow) { _swallow = swallow; }
+    bool isSwallowMouse() const { return _swallow; }
+
     MouseListener() : EventListener(Kind::Mouse) {}
+
+private:
+    friend class EventDispatcher;
+    bool _swallow = false;
 };
 
 class KeyListener : public EventListener {

@@ -8,7 +8,7 @@
 //   1. the environment variable KELVARA_ASSETS, if set and a directory;
 //   2. <exe dir>, if <exe dir>/res exists (a build tree or a portable copy);
 //   3. <exe dir>/../share/kelvara, if it holds res/ (an installed program:
-//      <prefix>/bin/kelvara finds <prefix>/share/kelvara/res);
+//      <prefix>/games/kelvara finds <prefix>/share/kelvara/res);
 //   4. otherwise the current directory.
 //
 // Lookup of a relative name tries every search path in order, then the asset

@@ -85,8 +85,9 @@ inline constexpr std::string_view kHostActivityClass = "org/kelvara/app/HostActi
 // logged at debug level (logDebug), except "rateGame", which the player asks
 // for with the back key and which logs one ordinary line saying there is no
 // rating page.
-// "getGiftCount" ()I answers -1 (no gift icon) and
-// "hasNativeAd" ()I answers 0 (no in-dialog ad). The void methods are
+// "getGiftCount" ()I answers -1 (no gift icon),
+// "hasNativeAd" ()I answers 0 (no in-dialog ad) and "hasRatingPage" ()I
+// answers 0 (the game then asks before it ends instead). The void methods are
 // "showAdvertise", "showBanner", "hideBanner", "rateGame", "showGift",
 // "closeNativeAd" ()V and "showNativeAd" (IIIIII)V.
 void registerDesktopHost();

@@ -75,8 +75,8 @@ enum class KeyCode : uint16_t {
 // Mouse buttons as the game numbers them.
 enum MouseButton : int { kMouseLeft = 0, kMouseRight = 1, kMouseMiddle = 2 };
 
-// Touch id the stage uses for a left mouse button held down, when mouse
-// emulation of touches is on (see Stage::setMouseEmulatesTouch).
+// Touch id of a left mouse button held down, whether the backend makes the
+// touch or the stage's mouse emulation does (see Stage::setMouseEmulatesTouch).
 inline constexpr int kMouseTouchId = 1000;
 
 // One input event from a backend. `point` is a window position in pixels,
@@ -108,6 +108,8 @@ struct InputEvent {
 class Touch {
 public:
     int getId() const { return _id; }
+    // The left mouse button rather than a finger.
+    bool isMouse() const { return _id == kMouseTouchId; }
     Vec2 getLocation() const { return _location; }
     Vec2 getPreviousLocation() const { return _previous; }
     Vec2 getStartLocation() const { return _start; }

@@ -296,157 +296,100 @@ protected:
 
     // For draw hooks: the displayed opacity and colour of this node in the
     // frame being built (cascading applied).
-    uint8_t getVisitOpacity() const { return _visitOpacity; }
-    Color3B getVisitColor() const { return _visitColor; }
+    uint8_t getVisitOpacity() const { return _frameCache.visitOpacity; }
+    Color3B getVisitColor() const { return _frameCache.visitColor; }
 
 private:
+    // The frame (engine/src/core/frame/): the visit, the children's bounds
+    // and the world transform. It alone reads and writes _frameCache; the
+    // setters below only tell it what changed.
+    friend class Frame;
+    struct ChildIndex;
+
     // A transform that acts only in the x-y plane: x' = a x + c y + tx,
     // y' = b x + d y + ty, z' = z z (the Mat4 entries 0, 1, 4, 5, 12, 13, 10).
     struct FlatTransform {
         float a, b, c, d, tx, ty, z;
     };
     static void writeFlat(Mat4& out, const FlatTransform& f);
-    // out = parent * local, for a parent that acts only in the x-y plane.
-    // `offset` receives the parent's linear part applied to the local
-    // translation: the world translation less the parent's.
-    static void combineFlat(Mat4& out, const Mat4& parent, const FlatTransform& local, Vec2& offset);
+    FlatTransform flatLocalTransform() const;
+    const Mat4& updateLocalTransform() const;
+    // No 3D rotation and no depth: the local transform acts in the x-y plane.
+    bool isFlat() const { return _flat; }
 
     void insertChild(RefPtr<Node> child, int localZOrder);
     void sortChildrenIfNeeded() const;
     void detachChild(size_t index, bool cleanup);
-    const Mat4& updateLocalTransform() const;
-    // No 3D rotation and no depth: the local transform acts in the x-y plane.
-    bool isFlat() const { return _flat; }
-    FlatTransform flatLocalTransform() const;
-    // Rebuilds the world transform; reads _transformDirty (still set when
-    // the node's own transform changed), which the caller clears after.
-    void updateWorldTransform(const Mat4& parentToWorld);
-    // The cascaded opacity and colour for this frame, from the parent's.
-    void updateVisitColour();
-    // _spriteQuad was made for an older version of its texture: a Sprite
-    // makes it afresh, an ImageView through its next draw() (null: the
-    // node draws through draw() this frame).
-    const SpriteQuad* refreshStaleSpriteQuad();
-    // Whether the child at `index` is to be tested from its entry (its own
-    // visit would test it, and it has nothing the entry cannot tell).
-    bool mayCullFromEntry(size_t index, bool changed) const;
-    // For a flat node not wholly in view, from a child that may be culled
-    // from its entry: culls, from `from` up to `end`,
-    // the children that can be judged out of view from their entries in
-    // _childBounds alone. Returns the first child left to visit (or `end`);
-    // `tested` is set when that one was found in view that way.
-    size_t cullChildren(size_t from, size_t end, DrawList& list, bool changed, bool& tested);
-    // Visits the child at `index`: a plain sprite leaf inline
-    // (visitSpriteQuad), any other node through its own visit.
-    void visitChildAt(size_t index, DrawList& list, bool changed, bool tested, bool readEntries);
-    void prefetchChild(size_t index, bool readEntries) const;
-    // Out of view this frame: skipped, its transform rebuilt when it shows.
-    void markCulled(DrawList& list);
-    // Node::visit for a childless node whose whole drawing is _spriteQuad,
-    // at global z 0, without the virtual visit and draw calls. `tested`:
-    // the parent already found it may show.
-    void visitSpriteQuad(DrawList& list, bool parentTransformChanged, bool tested);
-    // For a flat node that draws inside its content under a flat parent:
-    // whether a circle round its position that holds everything it draws
-    // lies outside what the frame shows.
-    // For a node with children, the circle is the subtree's: Wholly when it
-    // lies inside the view (so that nothing below needs testing), Maybe
-    // when it was not tested or overlaps an edge.
-    enum class InView : uint8_t { No, Maybe, Wholly };
-    InView testAgainstView(DrawList& list, const Mat4& parentToWorld);
-    // This node's world transform as its children's bounds tests read it
-    // (one formula for a child's own test and the test from its entry).
-    struct ChildSpace {
-        float a, b, c, d, tx, ty;
-        float stretch;  // _childStretch
-        Vec2 centre(Vec2 position) const {
-            return {a * position.x + c * position.y + tx, b * position.x + d * position.y + ty};
-        }
-    };
-    ChildSpace childSpace() const;
-    // Marks this node's subtree radius stale, and every ancestor's (and
-    // their entries in their parents' _childBounds).
-    void markBoundsDirty();
-    // This node's entry in its parent's _childBounds, or null (no parent, or
-    // the parent's entries are to be rebuilt).
-    // Per child, in the order of _children: what the visit needs to cull it
-    // without reading the child's node (which lives apart on the heap).
-    // Kept in place by the child's setters; rebuilt whole after children
-    // are reordered or removed (_childBoundsDirty).
-    struct ChildBounds {
-        Vec2 position;  // the child's
-        // The child's radius (its subtree's, or its own for a leaf),
-        // squared, in this node's space; valid unless kBoundsStale.
-        float reachSquared = 0;
-        uint8_t flags = 0;
-        // Moved since it was last tested (a byte of its own, so that
-        // setPosition writes it without reading the entry).
-        bool moved = false;
-    };
-    enum : uint8_t {
-        kBoundsStale = 1,  // reach unknown: the child tests itself
-        kHidden = 2,       // invisible
-        kOwnVisit = 4,     // may have a visit of its own, which must run
-        kCulled = 8,       // culled by bounds and not visited since (its transform is stale)
-        kGroup = 16,       // has children
-    };
-    // Made with the first child, apart from the node, so that a node's own
-    // lines grow by one pointer only.
-    struct ChildIndex {
-        std::vector<ChildBounds> entries;
-        // The view the culled children were last tested against, and
-        // whether this visit's is the same (and this node's transform
-        // unchanged): a culled child that has not moved since is culled
-        // again without a test.
-        float view[4] = {};
-        bool sameView = false;
-        // Entries marked kCulled.
-        uint32_t culled = 0;
-    };
-    ChildBounds* boundsInParent() const;
     void changeVisibility(bool visible);
-    std::vector<ChildBounds>& childBounds() const { return _childIndex->entries; }
-    // An entry for this node in its parent's _childBounds, reach unknown.
-    ChildBounds staleEntry() const;
-    // Refills _childBounds from the children, in drawing order.
-    void rebuildChildBounds();
-    // Whether this node's visit is Node::visit itself, judged by its type
-    // (Node, or a Sprite that draws through its quad).
-    bool visitsPlainly() const;
-    // _subtreeRadius, recomputed first if stale (and the stale ones below).
-    float subtreeRadius();
-    // Keeps _drawRadiusSquared in step with the anchor, size and scale.
-    void updateDrawRadius();
-    // Sets _childStretch from this frame's world transform.
-    void measureChildStretch();
+
+    // What the frame's visit keeps of this node from one frame to the next.
+    // Laid out by use, beside the attributes the visit reads: see the
+    // fields of Node below.
+    struct FrameCache {
+        // The world transform kept for drawing is stale (cleared by visit).
+        bool transformDirty = true;
+        // The visit found this node outside the view in the frame before.
+        bool culledLastFrame = false;
+        // Known to have no visit of its own (set when it is added to a parent).
+        bool plainVisit = false;
+        bool boundsDirty = true;
+        // This frame's visit found this node's whole subtree inside the view:
+        // its children skip their own tests.
+        bool childrenInView = false;
+        // This node's entry in its parent's childIndex holds its reach (so the
+        // node's own test need not write it again).
+        bool entryFresh = false;
+        // childIndex's entries are to be rebuilt before they are read (or do
+        // not exist yet: they are made for a node of many children only).
+        mutable bool childBoundsDirty = true;
+        // Some child's entry is marked culled (childIndex counts them).
+        bool someChildCulled = false;
+        // Squared distance (parent space) from the position beyond which the
+        // node draws nothing, for the visit's early cull.
+        float drawRadiusSquared = 0;
+        // Index of this node's entry in the parent's childIndex.
+        uint32_t slot = 0;
+        // Frames left before the bounds of a subtree in view, changed since,
+        // are worked out again.
+        uint8_t boundsWait = 0;
+        // Displayed opacity and colour worked out by this frame's visit.
+        uint8_t visitOpacity = 255;
+        Color3B visitColor;
+        // The squared largest stretch of the world transform, for the
+        // children's early cull (negative: not flat); set by each visit
+        // before the children.
+        float childStretch = -1;
+        // Distance (parent space) from the position beyond which neither this
+        // node nor anything below it draws; infinite when unknown (a node that
+        // may draw outside its content, or 3D). Stale while boundsDirty: a
+        // stale node's ancestors are all stale too, so marking stops at the
+        // first stale one it meets.
+        float subtreeRadius = 0;
+        Mat4 worldTransform;
+        // The world translation less the parent's, valid while neither this
+        // node's local transform nor the parent's world entries 0, 1, 4, 5, 10
+        // have changed: linearVersion counts changes of those entries, and
+        // parentLinearVersion is the parent's count when the offset was made
+        // (0: none). A parent that only moves then costs its children two adds.
+        Vec2 worldOffset;
+        uint32_t linearVersion = 1;
+        uint32_t parentLinearVersion = 0;
+        // Made with the first child indexed, apart from the node, so that a
+        // node's own lines grow by one pointer only.
+        std::unique_ptr<ChildIndex> childIndex;
+    };
 
     // Laid out by use (nodes start on a cache line): the first line holds
-    // all that the visit reads of a node it culls and all that setPosition
-    // writes, the second the rest of a plain sprite's visit; the matrix and
-    // the attributes follow.
+    // all that setPosition writes and the frame's flags, the first three
+    // all that the visit of a plain sprite reads (up to the end of the
+    // world transform and the child list); the attributes a new transform
+    // is built from follow.
     bool _visible = true;
     bool _drawsInsideContent = true;
     // A Sprite that may draw through _spriteQuad (cleared for subclasses).
     bool _spriteQuadCandidate = false;
-    // The world transform kept for drawing is stale (cleared by visit).
-    mutable bool _transformDirty = true;
-    // The visit found this node outside the view in the frame before.
-    bool _culledLastFrame = false;
-    // Known to have no visit of its own (set when it is added to a parent).
-    bool _plainVisit = false;
-    // The local transform is stale (cleared when it is rebuilt). Kept apart
-    // from _transformDirty: a conversion between visits rebuilds the local
-    // transform but must not make the next visit skip the world one.
-    mutable bool _localTransformDirty = true;
     // No 3D rotation and no depth (kept by their setters).
     bool _flat = true;
-    bool _boundsDirty = true;
-    // This frame's visit found this node's whole subtree inside the view:
-    // its children skip their own tests.
-    bool _childrenInView = false;
-    // This node's entry in its parent's _childIndex holds its reach (so the
-    // node's own test need not write it again).
-    bool _entryFresh = false;
     Node* _parent = nullptr;
     // Set by Sprite or ImageView while its whole drawing is this one quad
     // (it has no draw or visit override): the visit then adds it itself.
@@ -454,59 +397,28 @@ private:
     friend class ImageView;
     const SpriteQuad* _spriteQuad = nullptr;
     Vec2 _position;
-    // Squared distance (parent space) from the position beyond which the
-    // node draws nothing, for the visit's early cull.
-    float _drawRadiusSquared = 0;
     float _globalZOrder = 0;
     int _localZOrder = 0;
-    // Index of this node's entry in the parent's _childBounds.
-    uint32_t _slot = 0;
-
-    mutable std::vector<RefPtr<Node>> _children;
+    // The local transform is stale (cleared when it is rebuilt). Kept apart
+    // from the frame's world transform: a conversion between visits
+    // rebuilds the local transform but must not make the next visit skip
+    // the world one.
+    mutable bool _localTransformDirty = true;
+    mutable bool _childrenOrderDirty = false;
     bool _cascadeOpacity = false;
     bool _cascadeColor = false;
-    bool _running = false;
-    bool _paused = false;
-    mutable bool _childrenOrderDirty = false;
-    // Frames left before the bounds of a subtree in view, changed since,
-    // are worked out again.
-    uint8_t _boundsWait = 0;
     uint8_t _opacity = 255;
     Color3B _color;
-    // Displayed opacity and colour worked out by this frame's visit.
-    uint8_t _visitOpacity = 255;
-    Color3B _visitColor;
-    // _childIndex's entries are to be rebuilt before they are read (or do
-    // not exist yet: they are made for a node of many children only).
-    mutable bool _childBoundsDirty = true;
-    // Some child's entry is marked kCulled (_childIndex counts them).
-    bool _someChildCulled = false;
-    // The squared largest stretch of the world transform, for the children's
-    // early cull (negative: not flat); set by each visit before the children.
-    float _childStretch = -1;
-    // Distance (parent space) from the position beyond which neither this
-    // node nor anything below it draws; infinite when unknown (a node that
-    // may draw outside its content, or 3D). Stale while _boundsDirty: a
-    // stale node's ancestors are all stale too, so marking stops at the
-    // first stale one it meets.
-    float _subtreeRadius = 0;
-    mutable float _trigAngle = 0, _cos = 1, _sin = 0;  // of the 2D rotation
+    FrameCache _frameCache;
 
-    Mat4 _worldTransform;
-    // The world translation less the parent's, valid while neither this
-    // node's local transform nor the parent's world entries 0, 1, 4, 5, 10
-    // have changed: _linearVersion counts changes of those entries, and
-    // _parentLinearVersion is the parent's count when the offset was made
-    // (0: none). A parent that only moves then costs its children two adds.
-    Vec2 _worldOffset;
-    uint32_t _linearVersion = 1;
-    uint32_t _parentLinearVersion = 0;
+    mutable std::vector<RefPtr<Node>> _children;
+
     Vec2 _anchorPoint;
     Size _contentSize;
     float _scaleX = 1, _scaleY = 1, _scaleZ = 1;
     Vec3 _rotation3D;
     float _positionZ = 0;
-    std::unique_ptr<ChildIndex> _childIndex;
+    mutable float _trigAngle = 0, _cos = 1, _sin = 0;  // of the 2D rotation
     // Cold: rebuilt only for conversions and 3D nodes.
     mutable Mat4 _localTransform;
     std::string _name;
@@ -528,6 +440,8 @@ private:
     // then keeps to two cache lines).
     int _tag = kInvalidTag;
     bool _usedScheduler = false;
+    bool _running = false;
+    bool _paused = false;
 };
 
 }  // namespace engine

@@ -71,7 +71,7 @@ private:
     // For the visit: the quad this sprite draws, brought up to date, when
     // drawing it is all draw() would do (null otherwise: a subclass, tiles,
     // an empty rectangle).
-    friend class Node;
+    friend class Frame;
     const SpriteQuad* prepareSpriteQuad();
     // A plain Sprite, or a subclass that called letVisitDrawQuad: no draw
     // or visit of its own.

@@ -127,6 +127,9 @@ public:
     // The camera drawing right now (during the visit), else null.
     const Camera* getVisitingCamera() const { return _visiting; }
     const DrawList& getDrawList() const { return _drawList; }
+    // Room for `quads` more quads than the last frame drew, ahead of frames
+    // that must not allocate (a screen about to show many more).
+    void reserveQuads(size_t quads) { _drawList.reserveQuads(quads); }
     LiveCounts getLiveCounts() const;
     // Where Sprite::create(file) and createWithSpriteFrameName look images up.
     void setSpriteSources(SpriteSources sources) { _spriteSources = std::move(sources); }

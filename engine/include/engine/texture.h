@@ -22,10 +22,11 @@ struct TextureParams {
     bool operator==(const TextureParams&) const = default;
 };
 
-// RGBA8 pixels (straight alpha, rows top to bottom), kept in memory for the
-// whole life of the texture so that any renderer (and the headless
-// screenshot) can read them. Main thread, except that a texture that no other
-// thread references may be handed over once (see ref.h).
+// RGBA8 pixels (straight alpha, rows top to bottom), kept in memory until a
+// renderer that holds its own copy releases them (releasePixels), so that
+// any renderer (and the headless screenshot) can read them. Main thread,
+// except that a texture that no other thread references may be handed over
+// once (see ref.h).
 class Texture : public Ref {
 public:
     // `rgba` must hold width * height * 4 bytes; otherwise (or for a size
@@ -35,7 +36,14 @@ public:
     int getPixelsWide() const { return _width; }
     int getPixelsHigh() const { return _height; }
     Size getContentSize() const { return {float(_width), float(_height)}; }
+    // Empty once released.
     const std::vector<uint8_t>& getPixels() const { return _pixels; }
+    bool hasPixels() const { return !_pixels.empty(); }
+    // Frees the pixels (the size stays): for the one renderer that draws the
+    // texture, once it holds the pixels itself. Const because renderers are
+    // handed textures as the draw list keeps them; updatePixels brings
+    // pixels again.
+    void releasePixels() const;
 
     // Replaces the pixels (same size rules as create); bumps the version.
     bool updatePixels(int width, int height, std::vector<uint8_t> rgba);
@@ -57,7 +65,7 @@ public:
 private:
     int _width = 0;
     int _height = 0;
-    std::vector<uint8_t> _pixels;
+    mutable std::vector<uint8_t> _pixels;
     uint64_t _version;
     TextureParams _params;
     mutable std::shared_ptr<void> _backendSlot;

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 
 #include "engine/audio.h"
 #include "engine/detached.h"
+#include "engine/end_signals.h"
 #include "engine/frame_cache.h"
 #include "engine/log.h"
 #include "engine/stage.h"
@@ -140,6 +142,12 @@ bool Application::runFrame() {
         _lastStep = frontEnd.now();  // the time away is not one long frame
     }
     if (events.quit) {
+        return false;
+    }
+    if (const int signal = endSignalReceived(); signal != 0) {
+        logf("%s received: ending in order", signal == SIGTERM  ? "SIGTERM"
+                                             : signal == SIGINT ? "SIGINT"
+                                                                : "SIGHUP");
         return false;
     }
     _repaint = _repaint || events.repaintNeeded || events.frameSizeChanged || events.enteredForeground;

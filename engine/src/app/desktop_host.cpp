@@ -38,6 +38,8 @@ void registerDesktopHost() {
                                          logDebug("desktop host: getGiftCount asked for; no gift list (-1)");
                                          return -1;
                                      });
+    HostBridge::registerStaticMethod(kHostActivityClass, "hasRatingPage", "()I",
+                                     [](std::span<const HostValue>) -> HostValue { return 0; });
     HostBridge::registerStaticMethod(kHostActivityClass, "hasNativeAd", "()I",
                                      [](std::span<const HostValue>) -> HostValue {
                                          logDebug("desktop host: hasNativeAd asked for; no in-dialog ad (0)");

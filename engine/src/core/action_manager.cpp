@@ -1,5 +1,7 @@
 #include "engine/action_manager.h"
 
+#include <algorithm>
+
 #include "engine/log.h"
 #include "engine/node.h"
 
@@ -54,7 +56,22 @@ bool ActionManager::addAction(RefPtr<Action> action, Node* target) {
     TweenProgram* flat = action->_program.get();
     _entries.push_back(Entry{std::move(action), target, flat, false});
     _paths.emplace_back();  // a program just started takes the full walk first
+    // Every action the graveyard holds is an entry's, so room for as many as
+    // the entries have keeps a frame where many end (a reveal) from growing it.
+    if (_graveyard.capacity() < _entries.capacity()) {
+        _graveyard.reserve(_entries.capacity());
+    }
     return true;
+}
+
+void ActionManager::reserve(size_t more) {
+    // Dead slots wait until they are a quarter of the list (a third of the
+    // live ones), and those that end within a frame until its end.
+    const size_t live = _live + more;
+    const size_t slots = std::max(_entries.size(), live + live / 3 + 1) + more;
+    _entries.reserve(slots);
+    _paths.reserve(slots);
+    _graveyard.reserve(slots);
 }
 
 void ActionManager::copyPath(size_t slot) {

@@ -286,6 +286,9 @@ void EventDispatcher::dispatchMouse(InputEvent::Type type, const MouseEvent& eve
         if (handler) {
             handler(event);
         }
+        if (listener->_swallow) {
+            break;
+        }
     }
     endDispatch();
 }

@@ -48,6 +48,10 @@ bool Texture::updatePixels(int width, int height, std::vector<uint8_t> rgba) {
     return true;
 }
 
+void Texture::releasePixels() const {
+    std::vector<uint8_t>().swap(_pixels);
+}
+
 void Texture::setTexParameters(const TextureParams& params) {
     if (!(params == _params)) {
         _params = params;

@@ -198,6 +198,26 @@ TEST_F(EventsFixture, MouseButtonsWheelAndTouchEmulation) {
     EXPECT_EQ(scroll, 1.5f);
 }
 
+TEST_F(EventsFixture, ASwallowingMouseListenerKeepsEveryMouseEventFromTheNodesBelow) {
+    for (const bool swallows : {false, true}) {
+        scene->removeAllChildren();
+        std::string heard;
+        auto listenMouse = [&](Node* node, const std::string& tag) {
+            auto mouse = MouseListener::create();
+            mouse->onMouseDown = [&heard, tag](const MouseEvent&) { heard += tag + "d "; };
+            mouse->onMouseUp = [&heard, tag](const MouseEvent&) { heard += tag + "u "; };
+            mouse->onMouseScroll = [&heard, tag](const MouseEvent&) { heard += tag + "w "; };
+            dispatcher.addEventListenerWithSceneGraphPriority(mouse, node);
+            return mouse.get();
+        };
+        listenMouse(addNode(0, "screen"), "S");
+        listenMouse(addNode(1, "dialog"), "D")->setSwallowMouse(swallows);
+        h.rightClick({10, 10});
+        h.wheel({10, 10}, 1);
+        EXPECT_EQ(heard, swallows ? "Dd Du Dw " : "Dd Sd Du Su Dw Sw ");
+    }
+}
+
 TEST_F(EventsFixture, KeysAndCustomEventsByName) {
     Node* node = addNode(0, "node");
     std::vector<KeyCode> released;

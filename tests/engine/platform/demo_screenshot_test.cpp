@@ -3,7 +3,6 @@
 // screenshot compared with it.
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,6 +16,7 @@
 #include <string>
 
 #include "app/demo_scene.h"
+#include "backends/png_codec.h"
 
 namespace {
 
@@ -30,11 +30,8 @@ using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 const std::string kProgram = std::string(KELVARA_BINARY_DIR) + "/app/kelvara";
 
 SurfacePtr loadRgba(const fs::path& path) {
-    SurfacePtr loaded(IMG_Load(path.c_str()));
-    if (!loaded) {
-        return nullptr;
-    }
-    return SurfacePtr(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0));
+    std::string error;
+    return SurfacePtr(engine::loadPngSurface(path.string(), error));
 }
 
 engine::Color3B pixelAt(SDL_Surface* s, int x, int y) {
@@ -132,7 +129,7 @@ TEST_F(DemoScreenshotTest, HeadlessFrameAtOneSecondShowsTheDemoScene) {
     const fs::path shot = dir_ / "demo.png";
     ASSERT_EQ(runProgram("", "--headless --screenshot '" + shot.string() + "' --after 1 --demo"), 0);
     SurfacePtr picture = loadRgba(shot);
-    ASSERT_TRUE(picture) << IMG_GetError();
+    ASSERT_TRUE(picture);
     EXPECT_EQ(picture->w, 360);  // 720 x 1280 at the default zoom of 0.5
     EXPECT_EQ(picture->h, 640);
     SDL_Surface* s = picture.get();

@@ -76,10 +76,12 @@ TEST(WindowZoom, TheLargestZoomWhoseWindowFitsTheUsableArea) {
         WindowSize usable;
         float zoom;
     } cases[] = {
-        {{1366, 768}, 0.5f},  {{1920, 1080}, 0.75f}, {{1920, 1040}, 0.75f},  // 960 + the frame: just fits
-        {{1280, 1024}, 0.5f}, {{2560, 1440}, 1.0f},  {{3840, 2160}, 1.5f},
-        {{5000, 3000}, 2.0f}, {{600, 3000}, 0.75f},  // a narrow display limits by its width
-        {{800, 600}, 0.5f},                          // nothing fits: the smallest
+        // The usable height less the frame's 80 points, over the view's 1280.
+        {{1366, 768}, 0.5375f},   {{1440, 900}, 0.640625f},
+        {{1920, 1080}, 0.78125f}, {{1920, 1040}, 0.75f},
+        {{2560, 1440}, 1.0625f},  {{600, 3000}, 600.0f / 720.0f},  // a narrow display limits by its width
+        {{5000, 3000}, 2.0f},                                      // no larger than twice
+        {{800, 600}, 0.5f},                                        // nothing fits: the smallest
     };
     for (const auto& c : cases) {
         EXPECT_FLOAT_EQ(chooseWindowZoom(720, 1280, c.usable), c.zoom)
@@ -139,9 +141,12 @@ TEST_F(DesktopFrontEndTest, MouseBecomesTouchZeroOnTheStageAndWindowChangesAreRe
     stage.step(0);
 
     SDL_PumpEvents();
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);             // the window's own start-up events
-    pushMouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 180, 320);  // the middle of the 360 x 640 window
-    pushMouse(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 180, 320);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);  // the window's own start-up events
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(front.sdlWindow(), &width, &height);
+    pushMouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, width / 2, height / 2);  // the middle of the window
+    pushMouse(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, width / 2, height / 2);
     pushMouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 10, 10);
     pushMouse(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 10, 10);
     pushWindow(SDL_WINDOWEVENT_FOCUS_LOST);
@@ -151,7 +156,7 @@ TEST_F(DesktopFrontEndTest, MouseBecomesTouchZeroOnTheStageAndWindowChangesAreRe
     EXPECT_TRUE(changes.enteredBackground);
     EXPECT_FALSE(changes.quit);
     ASSERT_EQ(began.size(), 1u) << "the left button must make exactly one touch";
-    EXPECT_EQ(began[0].first, 0);
+    EXPECT_EQ(began[0].first, kMouseTouchId);
     EXPECT_NEAR(began[0].second.x, 360, 1);
     EXPECT_NEAR(began[0].second.y, 640, 1);
     EXPECT_EQ(ended, 1);

@@ -245,5 +245,65 @@ TEST(DrawListRendererBackdrop, FillsTheWholeTargetAroundTheFramesViewport) {
     SDL_FreeSurface(surface);
 }
 
+// A renderer that releases the engine's pixels draws what one that keeps
+// them draws, through uploads, new pixels and new parameters; the texture
+// holds no pixels of its own after each frame.
+TEST(DrawListRendererRelease, DrawsWhatAKeepingRendererDrawsWithoutTheEnginesCopy) {
+    struct Target {
+        explicit Target(bool release) {
+            surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 32, 32, SDL_PIXELFORMAT_RGBA32);
+            sdl = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+            drawer = sdl ? std::make_unique<SdlDrawListRenderer>(sdl) : nullptr;
+            if (drawer) {
+                drawer->setReleasesPixels(release);
+            }
+            texture = solidTexture(2, 1, {kRed, 0x00FF0080});
+        }
+        ~Target() {
+            drawer.reset();
+            SDL_DestroyRenderer(sdl);
+            SDL_FreeSurface(surface);
+        }
+        // Blue, then the opaque texel, the translucent one over it and the
+        // opaque one again: copied and blended quads in one batch.
+        std::vector<uint32_t> draw() {
+            DrawList list;
+            list.begin(Size(64, 32), 1.0f, nullptr);
+            addRect(list, nullptr, 0, 0, 64, 32, Color4B(0, 0, 255, 255));
+            addTexels(list, texture.get(), 0, 16, 0, 0.5f);
+            addTexels(list, texture.get(), 8, 24, 0.5f, 1);
+            addTexels(list, texture.get(), 16, 32, 0, 0.5f);
+            list.finish();
+            drawer->render(list);
+            const auto* pixels = static_cast<const uint32_t*>(surface->pixels);
+            return {pixels, pixels + 64 * 32};
+        }
+        SDL_Surface* surface = nullptr;
+        SDL_Renderer* sdl = nullptr;
+        std::unique_ptr<SdlDrawListRenderer> drawer;
+        RefPtr<Texture> texture;
+    };
+    Target keeping(false), releasing(true);
+    ASSERT_NE(keeping.drawer, nullptr) << SDL_GetError();
+    ASSERT_NE(releasing.drawer, nullptr) << SDL_GetError();
+    const auto sameFrame = [&](const char* step) {
+        SCOPED_TRACE(step);
+        EXPECT_EQ(releasing.draw(), keeping.draw());
+        EXPECT_TRUE(keeping.texture->hasPixels());
+        EXPECT_FALSE(releasing.texture->hasPixels());
+        EXPECT_EQ(releasing.texture->getPixelsWide(), 2);
+    };
+    sameFrame("first upload");
+    sameFrame("drawn again");
+    TextureParams linear;
+    keeping.texture->setTexParameters(linear);
+    releasing.texture->setTexParameters(linear);
+    sameFrame("new parameters, no new pixels");
+    for (Target* target : {&keeping, &releasing}) {
+        target->texture->updatePixels(2, 1, {255, 0, 0, 128, 0, 255, 0, 255});
+    }
+    sameFrame("new pixels: the opaque texel turned translucent and the other opaque");
+}
+
 }  // namespace
 }  // namespace engine

@@ -1,10 +1,10 @@
 #include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 
+#include "backends/png_codec.h"
 #include "engine/panel.h"
 #include "engine/scene.h"
 #include "harness/harness.h"
@@ -30,10 +30,9 @@ TEST(HarnessScreenshot, WritesTheLastFrameAsPng) {
         ASSERT_TRUE(harness.screenshot(path.string()));
         EXPECT_FALSE(harness.screenshot("/no/such/dir/shot.png"));
     }
-    SDL_Surface* loaded = IMG_Load(path.c_str());
-    ASSERT_NE(loaded, nullptr) << IMG_GetError();
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
+    std::string error;
+    SDL_Surface* rgba = engine::loadPngSurface(path.string(), error);
+    ASSERT_NE(rgba, nullptr) << error;
     EXPECT_EQ(rgba->w, 360);
     EXPECT_EQ(rgba->h, 640);
     auto at = [&](int x, int y) {

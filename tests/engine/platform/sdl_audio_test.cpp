@@ -1,12 +1,14 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -145,6 +147,22 @@ TEST(SdlAudioFailedOpen, ALaterOpenStartsAfreshAndNothingIsLeftRunning) {
     EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
     unsetenv("SDL_DISKAUDIOFILE");
     unsetenv("SDL_AUDIODRIVER");
+}
+
+// With no such sound device, ALSA's own error lines stay off stderr: only
+// the one-line note that there is no sound reaches the player's terminal.
+TEST(SdlAudioFailedOpen, OnlyTheGamesNoteReachesStderr) {
+    setenv("SDL_AUDIODRIVER", "alsa", 1);
+    setenv("AUDIODEV", "kelvara_no_such_device", 1);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(SdlAudio::create(), nullptr);
+    const std::string printed = testing::internal::GetCapturedStderr();
+    SdlAudio::quitSubsystemsLeftByFailedOpens();
+    unsetenv("AUDIODEV");
+    unsetenv("SDL_AUDIODRIVER");
+    EXPECT_EQ(printed.find("ALSA lib"), std::string::npos) << printed;
+    EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
+    EXPECT_EQ(printed.rfind("[kelvara] no sound: ", 0), 0u) << printed;
 }
 
 TEST_F(SdlAudioTest, PlaysTheGamesMp3EffectsAndMusic) {

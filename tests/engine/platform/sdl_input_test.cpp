@@ -70,12 +70,16 @@ protected:
     FrontEndEvents changes_;
 };
 
-TEST_F(SdlInputTest, LeftMouseIsTouchZeroInDrawablePixels) {
+TEST_F(SdlInputTest, LeftMouseIsTheMouseTouchInDrawablePixels) {
     const auto out = feed({mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 10, 20), mouseMotion(30, 40),
                            mouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 30, 40), mouseMotion(50, 60)});
-    const std::vector<std::pair<Type, int>> expected{
-        {Type::TouchBegan, 0}, {Type::MouseDown, 0}, {Type::TouchMoved, 0}, {Type::MouseMove, 0},
-        {Type::TouchEnded, 0}, {Type::MouseUp, 0},   {Type::MouseMove, 0}};
+    const std::vector<std::pair<Type, int>> expected{{Type::TouchBegan, kMouseTouchId},
+                                                     {Type::MouseDown, 0},
+                                                     {Type::TouchMoved, kMouseTouchId},
+                                                     {Type::MouseMove, 0},
+                                                     {Type::TouchEnded, kMouseTouchId},
+                                                     {Type::MouseUp, 0},
+                                                     {Type::MouseMove, 0}};
     ASSERT_EQ(out.size(), expected.size());
     for (size_t i = 0; i < out.size(); ++i) {
         EXPECT_EQ(out[i].type, expected[i].first) << i;

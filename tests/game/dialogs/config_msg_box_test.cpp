@@ -69,7 +69,7 @@ TEST_F(ConfigMsgBoxTest, OneDialogPerScreenThatOpensOnTheStoredSwitchesWithoutSi
     EXPECT_FALSE(Config::bGameSaveDirty);
 }
 
-TEST_F(ConfigMsgBoxTest, ASwitchChangesTheSoundAtOnceAndMarksTheRecordDirty) {
+TEST_F(ConfigMsgBoxTest, ASwitchChangesTheSoundAndIsSavedAtOnce) {
     const struct {
         const char* name;
         bool music;  // which switch is tapped
@@ -100,25 +100,22 @@ TEST_F(ConfigMsgBoxTest, ASwitchChangesTheSoundAtOnceAndMarksTheRecordDirty) {
         EXPECT_EQ(effectsPlayed("btn.mp3") - clicksBefore, c.clicks) << c.name;
         EXPECT_EQ(Config::gameSaveData.musicOn, c.music ? !c.musicOn : c.musicOn) << c.name;
         EXPECT_EQ(Config::gameSaveData.effectsOn, c.music ? c.effectsOn : !c.effectsOn) << c.name;
-        EXPECT_TRUE(Config::bGameSaveDirty) << c.name;
+        EXPECT_FALSE(Config::bGameSaveDirty) << c.name;
+        ASSERT_TRUE(Save::waitForSaves(std::chrono::seconds(5)));
+        const GameSaveData saved = savedRecord<GameSaveData>(kGameSaveKey);
+        EXPECT_EQ(saved.musicOn, Config::gameSaveData.musicOn) << c.name;
+        EXPECT_EQ(saved.effectsOn, Config::gameSaveData.effectsOn) << c.name;
         dialog->close(true);
         harness.advance(0.6);
     }
-    EXPECT_TRUE(Save::waitForSaves(std::chrono::seconds(5)));
-    EXPECT_TRUE(stored(kGameSaveKey).empty());  // nothing written while the screen runs
 }
 
-TEST_F(ConfigMsgBoxTest, TheChoiceIsSavedWhenTheScreenIsLeftAndSurvivesARestart) {
+TEST_F(ConfigMsgBoxTest, TheChoiceSurvivesARestart) {
     dialog->open(false);
     harness.advance(0.3);
     tapSwitch(dialog->getMusicSwitch());
     tapSwitch(dialog->getEffectsSwitch());
-    EXPECT_TRUE(Save::waitForSaves(std::chrono::seconds(5)));
-    EXPECT_TRUE(stored(kGameSaveKey).empty());
-
-    harness.runScene(engine::Scene::create());  // covers the screen, which leaves
-    EXPECT_FALSE(Config::bGameSaveDirty);
-    EXPECT_EQ(savedRecord<GameSaveData>(kGameSaveKey).musicOn, 0);
+    ASSERT_TRUE(Save::waitForSaves(std::chrono::seconds(5)));
 
     // A restart: the store is opened again from its file and the records
     // loaded into a fresh game; the music stays off.

@@ -67,6 +67,27 @@ TEST_F(PromptTest, YesAndNoRunTheirCallbackOnceAndCloseOnce) {
     EXPECT_EQ(closings, 3);
 }
 
+TEST_F(PromptTest, AButtonTakesOnlyATouchThatBeganAfterTheOpeningGuard) {
+    int yes = 0;
+    YesOrNoMsgBox* question = add(YesOrNoMsgBox::create("Restart?", [&] { ++yes; }));
+    for (const double gap : {0.0, 0.06, 0.15, 0.3, 0.45}) {
+        question->open(true);
+        harness.advance(gap);
+        harness.tap(centreOf(question->getYesButton()));
+        EXPECT_EQ(yes, 0) << gap;
+        EXPECT_FALSE(question->isClosed()) << gap;
+        question->close(false);
+    }
+    // A finger already down when the guard ends does not press either.
+    question->open(true);
+    harness.fingerDown(0, centreOf(question->getYesButton()));
+    harness.advance(MsgBox::kTouchGuardSeconds);
+    harness.fingerUp(0, centreOf(question->getYesButton()));
+    EXPECT_EQ(yes, 0);
+    harness.tap(centreOf(question->getYesButton()));
+    EXPECT_EQ(yes, 1);
+}
+
 TEST_F(PromptTest, ALongQuestionWrapsAtFourHundredSixty) {
     YesOrNoMsgBox* question = add(YesOrNoMsgBox::create());
     EXPECT_FALSE(question->_yesCallback);

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "board/level_data.h"
 #include "engine/frame_cache.h"
-#include "minefield/board/level_data.h"
 #include "support/dialog_fixture.h"
 
 namespace {

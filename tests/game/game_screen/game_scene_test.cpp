@@ -1,6 +1,6 @@
 // The game screen played as a player would: its head bar in both modes, the
 // clamps of its creation, finished games recorded and shown, the flows after
-// the result, the count-down beep, the back key and the saving on leaving.
+// the result, the count-down beep, the back key and the saving of each game.
 
 #include "game_screen/game_scene.h"
 
@@ -9,12 +9,12 @@
 #include <algorithm>
 #include <string>
 
+#include "board/level_data.h"
 #include "dialogs/win_msg_box.h"
 #include "dialogs/yes_or_no_msg_box.h"
 #include "engine/frame_cache.h"
 #include "engine/stage.h"
 #include "game_screen/emoji_head.h"
-#include "minefield/board/level_data.h"
 #include "minefield/game_sheet.h"
 #include "minefield/game_zone.h"
 #include "support/dialog_fixture.h"
@@ -167,7 +167,7 @@ TEST_F(GameSceneTest, ChallengeWinRatesTheTimeUsedAndOpensTheNextLevel) {
     const float used = 3 * par - left;
     EXPECT_EQ(game->getEmojiHead()->getMode(), EmojiHead::SUNGLASSES);
     EXPECT_EQ(Config::levelUnlocked.get(), uint32_t(level + 2));
-    EXPECT_TRUE(Config::bLevelSaveDirty);
+    EXPECT_FALSE(Config::bLevelSaveDirty) << "handed to the save worker at once";
     ASSERT_EQ(Config::levelSaveData.size(), size_t(level + 1));
     ASSERT_NE(Config::findLevelData(level), Config::levelSaveData.end());
     EXPECT_FLOAT_EQ(Config::findLevelData(level)->bestTime, used);
@@ -232,7 +232,7 @@ TEST_F(GameSceneTest, EndlessGamesCountWinsGamesAndTheBestTime) {
     EXPECT_EQ(Config::gameSaveData.wins[0], 1);
     EXPECT_EQ(Config::gameSaveData.games[0], 1);
     EXPECT_NEAR(Config::gameSaveData.bestTime[0], 12.2, 0.1);
-    EXPECT_TRUE(Config::bGameSaveDirty);
+    EXPECT_FALSE(Config::bGameSaveDirty) << "handed to the save worker at once";
     finishAnimation();
     EXPECT_EQ(rowValue(185), "00:12");
     EXPECT_EQ(rowValue(130), "--:--");
@@ -274,6 +274,27 @@ TEST_F(GameSceneTest, TouchingTheBoardDuringTheEndAnimationShowsTheResultAtOnce)
     harness.tap(centreOf(game->getZone()));
     EXPECT_FALSE(result()->isClosed());
     EXPECT_EQ(effectsPlayed("sound/win.mp3"), 1);
+}
+
+TEST_F(GameSceneTest, ASecondQuickTapAfterALossPressesNothingThatAppearedUnderIt) {
+    for (const double gap : {0.06, 0.15, 0.3, 0.45}) {
+        play(0, 0);
+        lose();
+        // Where the result's return button will stand: on the board now.
+        const engine::Vec2 point = centreOf(game->getWinMsgBox()->getReturnButton());
+        harness.tap(point);  // during the end animation: the result opens at once
+        ASSERT_FALSE(result()->isClosed()) << gap;
+        harness.advance(gap - harness.frameInterval());
+        harness.tap(point);
+        harness.advance(1);
+        EXPECT_EQ(harness.stage().getRunningScene(), game->getParent()) << gap;
+        EXPECT_FALSE(result()->isClosed()) << gap;
+
+        // Once the dialog stands, the same tap is the return it means.
+        harness.tap(point);
+        harness.step();
+        EXPECT_NE(harness.stage().getRunningScene(), game->getParent()) << gap;
+    }
 }
 
 TEST_F(GameSceneTest, CountDownBeepsOnceAtFiveSecondsLeftAndStopsAtTheEnd) {
@@ -322,7 +343,7 @@ TEST_F(GameSceneTest, BackKeyClosesTheOpenDialogElseAsksToReturn) {
     harness.advance(0.3);
     harness.tap(centreOf(game->getReturnBtn()));
     EXPECT_FALSE(question->isClosed());
-    harness.advance(0.3);
+    harness.advance(MsgBox::kTouchGuardSeconds);
     harness.tap(centreOf(question->getYesButton()));
     harness.step();
     EXPECT_EQ(dynamic_cast<GameScene*>(harness.stage().getRunningScene()->getChildren().front().get()),
@@ -392,7 +413,7 @@ TEST_F(GameSceneTest, RestartDealsANewBoardAndRecordsNothing) {
     EXPECT_FALSE(game->getModeBtn(2)->isBright());
     sheet()->openCell(0, 0);
     harness.tap(centreOf(game->getRestartBtn()));
-    harness.advance(0.3);
+    harness.advance(MsgBox::kTouchGuardSeconds);
     harness.tap(centreOf(game->getRestartGameMsgBox()->getYesButton()));
     EXPECT_EQ(sheet()->getCell(0, 0)->getState(), GameCell::NORMAL);
     EXPECT_EQ(sheet()->_clickMode, DIG);
@@ -401,21 +422,30 @@ TEST_F(GameSceneTest, RestartDealsANewBoardAndRecordsNothing) {
     EXPECT_FALSE(Config::bGameSaveDirty);
 }
 
-TEST_F(GameSceneTest, RecordsReachTheStoreWhenTheScreenIsLeft) {
-    play(0, 1);
-    win();
-    finishAnimation();
-    EXPECT_TRUE(stored(kGameSaveKey).empty());
-    harness.tap(centreOf(result()->getReturnButton()));
-    harness.step();
-    EXPECT_FALSE(Config::bGameSaveDirty);
+TEST_F(GameSceneTest, EveryFinishedGameReachesTheStoreWhileTheScreenStays) {
+    // Two levels won one after the other with Next, never leaving the screen.
+    play(1, 0);
+    for (int level = 0; level < 2; ++level) {
+        win();
+        finishAnimation();
+        harness.tap(centreOf(result()->getAgainButton()));
+    }
+    ASSERT_EQ(gLevel, 2);
     ASSERT_TRUE(Save::waitForSaves(std::chrono::seconds(10)));
-    EXPECT_FALSE(stored(kGameSaveKey).empty());
-
-    // A fresh load reads the win back.
-    Config::gameSaveData = GameSaveData{};
+    resetRecords();
     Config::loadData();
-    EXPECT_EQ(Config::gameSaveData.wins[1], 1);
+    EXPECT_EQ(Config::levelUnlocked.get(), 3u);
+    ASSERT_EQ(Config::levelSaveData.size(), 2u);
+    EXPECT_EQ(Config::levelSaveData[1].passed, 1);
+
+    // An endless loss counts as a finished game, stored as it ends.
+    play(0, 1);
+    lose();
+    ASSERT_TRUE(Save::waitForSaves(std::chrono::seconds(10)));
+    resetRecords();
+    Config::loadData();
+    EXPECT_EQ(Config::gameSaveData.games[1], 1);
+    EXPECT_EQ(Config::gameSaveData.wins[1], 0);
 }
 
 TEST_F(GameSceneTest, TheHostIsAskedForAnAdAtTheQuestionsAndAroundTheEndOfAGame) {

@@ -4,7 +4,7 @@
 
 #include "engine/actions.h"
 #include "engine/detached.h"
-#include "screens/base/base_scene.h"
+#include "screen_base/base_scene.h"
 #include "support/screens_fixture.h"
 
 namespace {

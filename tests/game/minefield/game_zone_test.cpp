@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "board/level_data.h"
 #include "engine/log.h"
-#include "minefield/board/level_data.h"
 #include "support/play_fixture.h"
 
 namespace {

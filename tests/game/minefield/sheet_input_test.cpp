@@ -79,6 +79,16 @@ TEST_F(SheetInput, AHoldOnAnOpenedNumberOnlyPressesItsNeighboursUntilLifted) {
     EXPECT_EQ(state(2, 2), S::OPEN);  // the chord, on lifting
 }
 
+TEST_F(SheetInput, ASlowLeftClickDigsWhereAHeldFingerWouldFlag) {
+    largeBoard();
+    mouse(engine::InputEvent::Type::MouseDown, engine::kMouseLeft, at(2, 2));
+    advance(0.8);
+    EXPECT_EQ(state(2, 2), S::PRESS);
+    EXPECT_EQ(sheet()->getTouchMode(), GameSheet::TOUCH_CELL);
+    mouse(engine::InputEvent::Type::MouseUp, engine::kMouseLeft, at(2, 2));
+    EXPECT_EQ(state(2, 2), S::OPEN);
+}
+
 TEST_F(SheetInput, TwoMovingFingersCancelThePressAndZoomWithinTheRange) {
     largeBoard();
     const float start = sheet()->getScale();
@@ -119,6 +129,24 @@ TEST_F(SheetInput, TheWheelZoomsByAFifthPerStepWithinTheRange) {
     EXPECT_FLOAT_EQ(sheet()->getScale(), sheet()->getMinScale());
 }
 
+TEST_F(SheetInput, TheWheelKeepsThePointUnderThePointerWhereItWas) {
+    largeBoard();
+    zone->jumpToPosition({-200, -150});
+    const auto pointOfBoard = [this](engine::Vec2 screen) { return sheet()->convertToNodeSpace(screen); };
+    const engine::Vec2 pointer{500, 700};
+    const engine::Vec2 under = pointOfBoard(pointer);
+    for (const float dy : {-1.0f, -2.0f, 1.0f}) {
+        wheel(pointer, dy);
+        const engine::Vec2 now = pointOfBoard(pointer);
+        EXPECT_NEAR(now.x, under.x, 0.01f) << dy;
+        EXPECT_NEAR(now.y, under.y, 0.01f) << dy;
+    }
+    // Out to the whole board: the zone's range wins, the board stays in its frame.
+    wheel(pointer, 10);
+    EXPECT_FLOAT_EQ(sheet()->getScale(), sheet()->getMinScale());
+    EXPECT_EQ(zone->getInnerContainerPosition(), engine::Vec2(0, 0));
+}
+
 TEST_F(SheetInput, RightClickCyclesMarksAndLeavesOpenedCellsAlone) {
     auto audio = recordSounds();
     newBoard({"*..", "...", "..."});
@@ -136,6 +164,31 @@ TEST_F(SheetInput, RightClickCyclesMarksAndLeavesOpenedCellsAlone) {
     rightClick(at(1, 1));
     EXPECT_EQ(state(1, 1), S::OPEN);
     EXPECT_EQ(effectsContaining(*audio, "sound/"), 0);
+}
+
+TEST_F(SheetInput, AMiddleClickChordsAnOpenedNumberAndLeavesClosedCellsAlone) {
+    newBoard({"*..", "...", "..."});
+    tap(at(1, 1));
+    const auto middleClick = [this](engine::Vec2 p) {
+        mouse(engine::InputEvent::Type::MouseDown, engine::kMouseMiddle, p);
+        mouse(engine::InputEvent::Type::MouseUp, engine::kMouseMiddle, p);
+    };
+    middleClick(at(2, 0));
+    EXPECT_EQ(state(2, 0), S::NORMAL);
+    middleClick(at(1, 1));  // one mine around, no flag: no chord
+    EXPECT_EQ(state(2, 0), S::NORMAL);
+
+    rightClick(at(0, 2));
+    mouse(engine::InputEvent::Type::MouseDown, engine::kMouseMiddle, at(1, 1));
+    EXPECT_EQ(state(2, 0), S::PRESS);  // the neighbours show pressed while it is held
+    EXPECT_EQ(presses, 3);
+    mouse(engine::InputEvent::Type::MouseUp, engine::kMouseMiddle, at(1, 1));
+    for (const auto& [x, y] : {std::pair{1, 2}, {2, 2}, {0, 1}, {2, 1}, {0, 0}, {1, 0}, {2, 0}}) {
+        EXPECT_EQ(state(x, y), S::OPEN) << x << "," << y;
+    }
+    EXPECT_EQ(state(0, 2), S::FLAG);
+    advance(0.1);
+    EXPECT_EQ(results, std::vector<GameResult>{WIN});
 }
 
 TEST_F(SheetInput, AfterTheGameTouchesOnlyReachTheHookButRightClicksStillMark) {

@@ -2,10 +2,10 @@
 #include <cstring>
 #include <set>
 
+#include "board/level_data.h"
 #include "engine/audio.h"
 #include "engine/files.h"
 #include "harness/harness.h"
-#include "minefield/board/level_data.h"
 #include "support/records_fixture.h"
 
 namespace {

@@ -172,7 +172,7 @@ TEST_F(RecordsTest, ListForms) {
 TEST_F(RecordsTest, EmptyListStoresEmptyValueThatDoesNotLoad) {
     store(kLevelSaveKey, marked(sequence(12), 1));
     Save::saveData(std::vector<LevelSaveData>{}, kLevelSaveKey);
-    // Stored on the calling thread, before saveData returns.
+    ASSERT_TRUE(Save::waitForSaves(std::chrono::seconds(10)));
     EXPECT_TRUE(stored(kLevelSaveKey).empty());
     std::vector<LevelSaveData> list = {{1, {}, 0, 5.0f}};
     EXPECT_FALSE(Save::loadData(list, kLevelSaveKey));

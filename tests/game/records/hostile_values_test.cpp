@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "minefield/board/level_data.h"
+#include "board/level_data.h"
 #include "records/record_repair.h"
 #include "records/record_rules.h"
 #include "support/records_fixture.h"

@@ -182,6 +182,7 @@ public:
     ~HoldFirstWorker() { Save::setWorkerHook({}); }
     void waitUntilHeld() { entered_.get_future().wait(); }
     void release() { release_.set_value(); }
+    int calls() const { return calls_; }
 
 private:
     std::atomic<int> calls_{0};
@@ -190,29 +191,24 @@ private:
     std::shared_future<void> released_ = release_.get_future().share();
 };
 
-TEST_F(RecordsTest, OverlappingSavesKeepTheNewest) {
-    for (int round = 0; round < 10; ++round) {
-        SCOPED_TRACE(round);
-        HoldFirstWorker hold;
-        const GameSaveData older = gameOf(2 * round + 1);
-        const GameSaveData newer = gameOf(2 * round + 2);
-        Save::saveData(&older, kGameSaveKey);
-        hold.waitUntilHeld();
+TEST_F(RecordsTest, SavesMadeWhileOneIsStoredCoalesceIntoTheNewest) {
+    HoldFirstWorker hold;
+    const GameSaveData first = gameOf(1);
+    Save::saveData(&first, kGameSaveKey);
+    hold.waitUntilHeld();
+    for (int g = 2; g <= 6; ++g) {
+        const GameSaveData newer = gameOf(g);
         Save::saveData(&newer, kGameSaveKey);
-        // Let the newer one be stored while the older waits.
-        GameSaveData loaded;
-        for (auto until = std::chrono::steady_clock::now() + 10s;
-             std::chrono::steady_clock::now() < until &&
-             !(Save::loadData(&loaded, kGameSaveKey) && generationOf(loaded) == 2 * round + 2);) {
-            std::this_thread::sleep_for(1ms);
-        }
-        ASSERT_EQ(generationOf(loaded), 2 * round + 2);
-        hold.release();
-        ASSERT_TRUE(Save::waitForSaves(10s));
-        ASSERT_TRUE(Save::loadData(&loaded, kGameSaveKey));
-        EXPECT_EQ(generationOf(loaded), 2 * round + 2);
     }
-    // An empty list, stored at once, also wins over an older list still at work.
+    hold.release();
+    ASSERT_TRUE(Save::waitForSaves(10s));
+    GameSaveData loaded;
+    ASSERT_TRUE(Save::loadData(&loaded, kGameSaveKey));
+    EXPECT_EQ(generationOf(loaded), 6);
+    EXPECT_EQ(hold.calls(), 2) << "the held save, then one write for the five made meanwhile";
+}
+
+TEST_F(RecordsTest, AnEmptyListSavedLastStaysStored) {
     HoldFirstWorker hold;
     Save::saveData(levelsOf(5), kLevelSaveKey);
     hold.waitUntilHeld();

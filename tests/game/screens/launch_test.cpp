@@ -12,8 +12,8 @@
 #include "engine/texture_container.h"
 #include "gated_decoder.h"
 #include "records/save.h"
+#include "screen_base/base_scene.h"
 #include "screens/app_delegate.h"
-#include "screens/base/base_scene.h"
 #include "screens/main_scene.h"
 #include "support/screens_fixture.h"
 

@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "board/level_data.h"
 #include "dialogs/config_msg_box.h"
 #include "dialogs/win_msg_box.h"
 #include "game_screen/game_scene.h"
 #include "idle_processor_clock.h"
 #include "map_fixture.h"
-#include "minefield/board/level_data.h"
 #include "minefield/game_sheet.h"
 #include "minefield/game_zone.h"
 #include "minefield/my_timer.h"
@@ -334,6 +334,23 @@ TEST_F(LevelSceneTest, WheelScrollsBy60AStepAndSpringsBackPastAnEnd) {
     EXPECT_GT(columnY(), map->getTopY() + 50);
     harness.advance(0.35);
     EXPECT_FLOAT_EQ(columnY(), map->getTopY());
+}
+
+TEST_F(LevelSceneTest, AnOpenDialogKeepsTheWheelOffTheMap) {
+    Config::levelUnlocked.set(999);
+    openMap();
+    scrollTo(0.5f);
+    const float middle = columnY();
+    map->getConfigMsgBox()->open(true);
+    harness.advance(0.5);
+    harness.wheel(Vec2(360, 600), -2);
+    harness.wheel(Vec2(40, 1100), 3);
+    harness.advance(0.5);
+    EXPECT_FLOAT_EQ(columnY(), middle);
+
+    map->getConfigMsgBox()->close(false);
+    harness.wheel(Vec2(360, 600), -2);
+    EXPECT_FLOAT_EQ(columnY(), middle - 120);
 }
 
 TEST_F(LevelSceneTest, UnlockRatioPutsTheFrontierAFifthUpAndClamps) {

@@ -13,8 +13,10 @@
 
 #include "dialogs/config_msg_box.h"
 #include "dialogs/muti_btn_msg_box.h"
+#include "dialogs/yes_or_no_msg_box.h"
 #include "engine/detached.h"
 #include "engine/frame_cache.h"
+#include "engine/host_bridge.h"
 #include "engine/label.h"
 #include "engine/log.h"
 #include "engine/random.h"
@@ -480,6 +482,28 @@ TEST_F(MainMenu, BackAsksTheHostForItsRatingPageAndTheGameKeepsRunning) {
     harness.advance(1);
     EXPECT_FALSE(harness.stage().hasEnded());
     EXPECT_EQ(harness.stage().getRunningScene(), running);
+}
+
+TEST_F(MainMenu, WithoutARatingPageBackAsksWhetherToLeaveAndYesEndsTheProgram) {
+    engine::registerDesktopHost();
+    startReady();
+    harness.key(engine::KeyCode::Back);
+    auto* question = dynamic_cast<YesOrNoMsgBox*>(menu->getMsgBoxByName("ExitMsgBox"));
+    ASSERT_TRUE(question);
+    EXPECT_FALSE(question->isClosed());
+    EXPECT_EQ(question->_type, MsgBox::EXIT);
+    EXPECT_EQ(question->getLabel()->getString(), Config::getText("STR_QUERY_EXIT"));
+    harness.key(engine::KeyCode::Back);  // back again: the question goes, the game stays
+    harness.advance(1);
+    EXPECT_TRUE(question->isClosed());
+    EXPECT_FALSE(harness.stage().hasEnded());
+
+    harness.key(engine::KeyCode::Back);
+    harness.advance(MsgBox::kTouchGuardSeconds);
+    harness.tap(question->getYesButton()->convertToWorldSpaceAR(engine::Vec2()));
+    harness.step();
+    EXPECT_TRUE(harness.stage().hasEnded());
+    engine::HostBridge::clear();
 }
 
 TEST_F(MainMenu, TheMenusButtonsAskForAnAdvertisement) {

@@ -10,10 +10,10 @@
 #include <filesystem>
 #include <string>
 
+#include "board/level_data.h"
 #include "engine/platform.h"
 #include "harness/screenshot.h"
 #include "map_fixture.h"
-#include "minefield/board/level_data.h"
 
 namespace {
 

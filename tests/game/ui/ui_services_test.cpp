@@ -8,7 +8,7 @@
 #include "engine/button.h"
 #include "engine/detached.h"
 #include "engine/sprite.h"
-#include "screens/base/base_scene.h"
+#include "screen_base/base_scene.h"
 #include "support/screens_fixture.h"
 
 namespace {

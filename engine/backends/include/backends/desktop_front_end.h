@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +20,9 @@ class SdlDrawListRenderer;
 struct DesktopOptions {
     std::optional<float> scale;  // replaces the zoom the game asks for (--scale)
     bool fullscreen = false;     // --fullscreen: the whole desktop
+    // Runs when the connection to the X display is lost, after the window
+    // size is kept; the process then ends with status 1 (backends/display_lost.h).
+    std::function<void()> onDisplayLost = {};
 };
 
 // The SDL2 desktop window.
@@ -34,7 +38,8 @@ struct DesktopOptions {
 // then the software renderer as the fallback) with vsync, frames paced by
 // vsync or by sleeping, mouse, fingers and keys as SdlInputMapper describes,
 // focus and minimising as background / foreground, the system locale,
-// screenshots read back from the renderer.
+// screenshots read back from the renderer, saving before the end when the X
+// display is lost.
 // Lacks: text input, game controllers, several windows, repeat texture
 // wrapping in the renderer (the draw list tiles instead).
 //
@@ -65,7 +70,7 @@ public:
     // The SDL renderer's name ("opengl", "opengles2", "software"), "" without a view.
     std::string rendererName() const;
 
-    // The system locale as "ll_CC" (SDL's preferred locales, else LANG), or "".
+    // The locale the user asks messages in (localeFromEnvironment, else SDL's preferred locales), or "".
     static std::string systemLocale();
 
 private:

@@ -64,7 +64,8 @@ SDL_Renderer* createRendererByName(SDL_Window* window, const char* driver, bool 
 
 // Reads a renderer's current target into a new RGBA surface (caller frees), or null after a log line.
 SDL_Surface* readRendererPixels(SDL_Renderer* renderer, int width, int height);
-// Writes a surface to a PNG file; false after a log line naming the file.
+// Writes a surface to a PNG file; false after a log line naming the file
+// (with the PNG codec: desktop and headless only).
 bool savePngFile(SDL_Surface* surface, const std::string& path);
 
 }  // namespace engine

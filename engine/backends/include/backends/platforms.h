@@ -7,7 +7,7 @@
 
 namespace engine {
 
-// The platform services of the desktop program: SDL_image decoding, SDL_ttf
+// The platform services of the desktop program: libpng decoding, SDL_ttf
 // text in the default four-script font and SDL_mixer sound. Without an audio
 // device the program runs silent (one log line). Answers false, after one
 // clear log line, when no usable font is installed: the game cannot show its

@@ -14,6 +14,7 @@ namespace engine {
 
 class DrawList;
 struct DrawBatch;
+struct Vertex;
 
 // Draws a frame's DrawList on an SDL_Renderer: one SDL_RenderGeometry call
 // per batch, the batch's clip rectangle through SDL_RenderSetClipRect, the
@@ -55,6 +56,15 @@ public:
 
     SDL_Renderer* sdlRenderer() const { return _renderer; }
 
+    // For the one renderer that draws a program's textures: once a texture's
+    // pixels are on the renderer, the engine's copy is released (updating the
+    // pixels brings them back until the next upload). On the software
+    // renderer the texture is then made lockable, since its pixels are still
+    // read there: to test which quads are opaque, and to make the copy that
+    // draws those without blending. Off by default: a texture drawn by a
+    // second renderer needs its pixels for that one.
+    void setReleasesPixels(bool release) { _releasesPixels = release; }
+
 private:
     struct CachedTexture;
     // The SDL texture of `texture` (made or uploaded again as needed), or null
@@ -68,12 +78,15 @@ private:
     bool drawIndices(const DrawList& frame, SDL_Texture* texture, int firstIndex, int indexCount);
     bool drawUntextured(const DrawList& frame, const DrawBatch& batch);
     bool drawCopyingOpaqueQuads(const DrawList& frame, const DrawBatch& batch, CachedTexture& cached);
+    // Whether the texels under a quad (its four `corners`) are all opaque.
+    bool opaqueTexels(const Texture& texture, CachedTexture& cached, const Vertex* corners);
     // Over the whole target, whatever the viewport.
     void drawBackdrop(const Texture& texture);
 
     SDL_Renderer* _renderer;
     RefPtr<Texture> _backdrop;
     bool _software = false;
+    bool _releasesPixels = false;
     // The rectangles of the batch being filled, and the indices of the
     // triangles being drawn, kept from batch to batch.
     std::vector<SDL_FRect> _rects;

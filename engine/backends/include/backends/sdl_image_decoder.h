@@ -4,6 +4,7 @@
 
 namespace engine {
 
+// The browser build's decoder (the desktop's is PngDecoder, png_codec.h):
 // PNG (and the other formats SDL_image was built with) decoded by SDL_image
 // into RGBA8 with straight alpha. Thread-safe: every call works on its own
 // surfaces, and SDL_image's decoders keep no shared state once initialised,

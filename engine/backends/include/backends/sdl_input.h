@@ -13,10 +13,10 @@ namespace engine {
 
 // Turns SDL events into the engine's input events and window changes.
 //
-//   left mouse button      touch 0 (began / moved while held / ended), and
+//   left mouse button      touch kMouseTouchId (began / moved while held / ended), and
 //                          mouse button 0 down / up
 //   right / middle button  mouse button 1 / 2 down / up
-//   mouse motion           mouse move (and touch 0 moved while the left button is held)
+//   mouse motion           mouse move (and the mouse's touch moved while the left button is held)
 //   wheel                  mouse wheel, y positive when turned towards the user
 //   fingers                touches 1, 2, ... (the lowest free id per new finger)
 //   Escape, AC_BACK        KeyCode::Back (the desktop's back key)

@@ -17,9 +17,9 @@ struct WindowSize {
 // area, in screen points.
 inline constexpr int kWindowFrameAllowance = 80;
 
-// The largest of the zooms 0.5, 0.75, 1, 1.5 and 2 at which a view of
-// `width` x `height` design points, with room for the window's frame, fits in
-// `usable` (the display's usable area in screen points); 0.5 when none fits.
+// The largest zoom, from 0.5 to 2, at which a view of `width` x `height`
+// design points, with room for the window's frame, fits in `usable` (the
+// display's usable area in screen points); 0.5 when even that does not fit.
 float chooseWindowZoom(float width, float height, WindowSize usable);
 
 // The size the window was last left at, when one was kept and it still fits

@@ -1,0 +1,3 @@
+#include "board/my_rand.h"
+
+std::mt19937 MyRand::_e;

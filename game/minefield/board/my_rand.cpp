@@ -1,3 +1,0 @@
-#include "minefield/board/my_rand.h"
-
-std::mt19937 MyRand::_e;

@@ -1,9 +1,0 @@
-// The scene base's settings dialog.
-
-#include "dialogs/config_msg_box.h"
-#include "screens/base/base_scene.h"
-#include "screens/base/screen_dialog.h"
-
-ConfigMsgBox* BaseScene::getConfigMsgBox() {
-    return findOrAddMsgBox<ConfigMsgBox>(*this, "ConfigMsgBox", [](ConfigMsgBox&) {});
-}
