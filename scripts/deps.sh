@@ -16,8 +16,9 @@ packages=(
 )
 if [ "${1:-}" = web ]; then
   # The browser build (scripts/web.sh) and its test in a real browser,
-  # driven by Python's standard library through the DevTools protocol.
-  packages+=(emscripten dpkg-dev tcl chromium python3)
+  # driven by Python's standard library through the DevTools protocol;
+  # hb-subset cuts the page's fonts down to the glyphs of the game's texts.
+  packages+=(emscripten dpkg-dev tcl chromium python3 libharfbuzz-bin)
 fi
 
 missing=()

@@ -30,10 +30,14 @@ std::map<int32_t, Texts::TextTable> buildTables() {
 std::map<int32_t, Texts::TextTable> Texts::_rc = buildTables();
 Texts::TextTable* Texts::rc = &Texts::_rc.at(kEnglish);
 
-void Texts::checkLanguage(const std::vector<int>& preferredCodes) {
+int Texts::shownLanguage(const std::vector<int>& preferredCodes) {
     const auto shown = std::find_if(preferredCodes.begin(), preferredCodes.end(),
                                     [](int code) { return _rc.contains(code); });
-    checkLanguage(shown != preferredCodes.end() ? *shown : kEnglish);
+    return shown != preferredCodes.end() ? *shown : kEnglish;
+}
+
+void Texts::checkLanguage(const std::vector<int>& preferredCodes) {
+    checkLanguage(shownLanguage(preferredCodes));
 }
 
 void Texts::checkLanguage(int languageCode) {

@@ -22,6 +22,8 @@ public:
     static void checkLanguage();
     static void checkLanguage(const std::vector<int>& preferredCodes);
     static void checkLanguage(int languageCode);
+    // The code of the language checkLanguage(preferredCodes) shows.
+    static int shownLanguage(const std::vector<int>& preferredCodes);
     // The current language's text for `key`; a key the table lacks reads as
     // the empty text and is added to the table as such. The reference stays
     // valid for the whole run.
