@@ -102,12 +102,17 @@ class GamePage:
             time.sleep(0.1)
         return mismatch
 
-    def hide_and_wait_for_save(self, what):
-        """Hides the page, as when the player turns to another app: the game
-        saves its records and the page writes them to the browser's storage."""
-        saved_before = self.tab.evaluate('window.kelvaraTimes.lastSave || 0')
+    def last_save(self):
+        """When the page last wrote to the browser's storage (0: not yet)."""
+        return self.tab.evaluate('window.kelvaraTimes.lastSave || 0')
+
+    def hide_and_wait_for_save(self, what, since):
+        """Hides the page, as when the player turns to another app, and waits
+        until the page has written to the browser's storage after `since` (a
+        last_save() from before the change: the game may have saved it at
+        once, or saves it now)."""
         self.tab.evaluate('Module._kelvara_page_visibility(1), true')
-        self.tab.wait_for(f'(window.kelvaraTimes.lastSave || 0) > {saved_before}', 10,
+        self.tab.wait_for(f'(window.kelvaraTimes.lastSave || 0) > {since}', 10,
                           f"{what} to be written to the browser's storage")
 
     def changed(self, before, area, png=None):
@@ -152,11 +157,12 @@ def setting_survives_reload(page):
     sound_switch = rect(224, 316, 56, 32)
     page.open('?open=settings')
     on = page.shot()
+    saved = page.last_save()
     page.tab.tap(253, 331)
     page.settle()
     off = page.shot()
     assert page.changed(on, sound_switch, off) > 0.3, 'the switch did not turn off'
-    page.hide_and_wait_for_save('the setting')
+    page.hide_and_wait_for_save('the setting', saved)
     page.tab.evaluate('Module._kelvara_page_visibility(0), true')
 
     page.open('?open=settings', page.tab.reload)

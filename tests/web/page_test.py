@@ -102,13 +102,14 @@ def test_won_level_is_kept(page):
     size = 8
     pitch = 344 / size
     board = page.shot()
+    saved = page.last_save()
     for x, y in clearing_taps(size, size, challenge_mines(0, size, size, 7)):
         page.tab.tap(8 + pitch * (x + 0.5), 123 + pitch * (size - 1 - y + 0.5))
         time.sleep(0.25)
     page.settle()
     dialog = rect(40, 160, 280, 272)
     assert page.changed(board, dialog) > 0.5, 'no result dialog after clearing the board'
-    page.hide_and_wait_for_save('the record')
+    page.hide_and_wait_for_save('the record', saved)
 
     page.open('?play=level&level=2')
     opened = page.shot()
