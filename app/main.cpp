@@ -92,6 +92,10 @@ int main(int argc, char** argv) {
     // A second copy on the same records would save its own snapshot of them
     // over the first one's. Where no lock can be taken the store reports why.
     const std::string dataDir = engine::SettingsStore::dataDirectory();
+    if (const std::string tooLong = engine::SettingsStore::pathProblem(dataDir); !tooLong.empty()) {
+        std::fprintf(stderr, "kelvara: %s\n", tooLong.c_str());
+        return 1;
+    }
     const engine::DataDirectoryLock dataLock = engine::DataDirectoryLock::acquire(dataDir);
     if (dataLock.outcome() == engine::DataDirectoryLock::Outcome::InUse) {
         std::fprintf(stderr, "kelvara: another copy of the game is using the data directory %s\n",

@@ -11,8 +11,9 @@
 // generator first (the `assets` target). The OpenGL benchmark needs a display
 // (xvfb-run -a). Counters: quads drawn and culled per frame, heap allocations
 // per frame in the engine's part (all frames, per mine that went off, and
-// frames after the last mine, when only running animations remain), and the
-// ratio of the engine's part to the baseline.
+// frames after the last mine, when only running animations remain), the
+// ratio of the engine's part to the baseline, and for the rendered frames the
+// window areas they paint (overdraw: the median frame's and the heaviest).
 
 #include <benchmark/benchmark.h>
 
@@ -37,6 +38,7 @@
 #include "interleaved.h"
 #include "minefield/game_sheet.h"
 #include "minefield/game_zone.h"
+#include "overdraw.h"
 #include "quad_baselines.h"
 #include "screen_base/base_scene.h"
 #include "support/allocation_counter.h"
@@ -216,7 +218,8 @@ void BM_LossRevealEngineFrame(benchmark::State& state) {
                                         1.0, board.stage.getFrameSize(), board.stage.getPixelsPerPoint());
     interleaved::Rounds rounds({{"engine", [&] { reveal.frame(); }},
                                 {"plain", [&] { baselines.plainFrame(); }},
-                                {"matched", [&] { baselines.matchedFrame(); }}});
+                                {"matched", [&] { baselines.matchedFrame(); }},
+                                {"plain_call", [&] { baselines.plainCallFrame(); }}});
     for (auto _ : state) {
         reveal.restartIfOver();
         baselines.use(size_t(board.stage.getDrawList().quadCount()));
@@ -246,7 +249,7 @@ void renderedReveal(benchmark::State& state, engine::OffscreenRenderer::Kind kin
     // first timed frame does not carry their upload.
     target->render(board.stage.getDrawList());
     target->finish();
-    std::vector<double> frameMilliseconds;
+    std::vector<double> frameMilliseconds, windowAreas;
     for (auto _ : state) {
         reveal.restartIfOver();
         double seconds = 0;
@@ -258,6 +261,7 @@ void renderedReveal(benchmark::State& state, engine::OffscreenRenderer::Kind kin
             const double took = std::chrono::duration<double>(Clock::now() - start).count();
             seconds += took;
             frameMilliseconds.push_back(took * 1000);
+            windowAreas.push_back(overdraw::windowAreas(board.stage.getDrawList()));
         } while (!board.overAnimationEnded);
         state.SetIterationTime(seconds);
     }
@@ -272,6 +276,10 @@ void renderedReveal(benchmark::State& state, engine::OffscreenRenderer::Kind kin
     state.counters["p90_ms"] = frames.high;
     state.counters["p99_ms"] = frameMilliseconds[(frameMilliseconds.size() - 1) * 99 / 100];
     state.counters["worst_ms"] = frameMilliseconds.back();
+    // Window areas painted per frame: the median frame and the heaviest.
+    std::sort(windowAreas.begin(), windowAreas.end());
+    state.counters["overdraw"] = windowAreas[windowAreas.size() / 2];
+    state.counters["overdraw_max"] = windowAreas.back();
     state.counters["over_16.7ms"] =
         double(frameMilliseconds.end() -
                std::upper_bound(frameMilliseconds.begin(), frameMilliseconds.end(), 1000.0 / 60.0));

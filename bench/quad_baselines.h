@@ -1,13 +1,18 @@
 #pragma once
 
 // What a renderer of N sprites must do at least, to compare the engine's
-// frame with. Both write every quad's four vertices (screen pixels, colour,
-// texture coordinates) and six indices into arrays reused between frames.
+// frame with. Each writes every quad's four vertices (screen pixels, colour,
+// texture coordinates) and six indices into arrays reused between frames,
+// in one loop the compiler sees whole (the quad's writing inlined, straight
+// into arrays sized once), as fast as a plain loop gets:
 //  - plain: every quad's transform built from its position, rotation and
 //    scale, sine and cosine included, every frame;
 //  - matched: the work the engine's frame really has: the moving quads
 //    advance a back-and-forth tween and rebuild their transform from a
 //    rotation cached at start-up, the still ones reuse a transform made once.
+// plainCall is plain with each quad written by an out-of-line call that
+// appends to growing arrays: the earlier, slower form of the plain loop,
+// kept so that ratios against it can still be read beside the honest ones.
 
 #include <benchmark/benchmark.h>
 
@@ -57,8 +62,10 @@ public:
           _movingFraction(movingFraction),
           _frameHeight(framePixels.height),
           _ppp(pixelsPerPoint) {
-        _vertices.reserve(_placed.size() * 4);
-        _indices.reserve(_placed.size() * 6);
+        _vertices.resize(_placed.size() * 4);
+        _indices.resize(_placed.size() * 6);
+        _appended.reserve(_placed.size() * 4);
+        _appendedIndices.reserve(_placed.size() * 6);
         for (const Placement& p : _placed) {
             const float r = engine::degreesToRadians(p.rotation);
             _cached.push_back({std::cos(r) * p.scale, std::sin(r) * p.scale});
@@ -75,11 +82,12 @@ public:
     }
 
     void plainFrame() {
-        begin();
+        engine::Vertex* vertices = _vertices.data();
+        int* indices = _indices.data();
         for (size_t i = 0; i < _count; ++i) {
             const Placement& p = _placed[i];
             const float r = engine::degreesToRadians(p.rotation);
-            emit(affine(p.position, {std::cos(r) * p.scale, std::sin(r) * p.scale}));
+            write(affine(p.position, {std::cos(r) * p.scale, std::sin(r) * p.scale}), i, vertices, indices);
         }
         end();
     }
@@ -87,15 +95,26 @@ public:
     void matchedFrame() {
         _time += 1.0 / 60.0;
         const float dx = tweenOffset(_time);
-        begin();
+        engine::Vertex* vertices = _vertices.data();
+        int* indices = _indices.data();
         for (size_t i = 0; i < _count; ++i) {
-            if (i < _moving) {
-                emit(affine(_placed[i].position + engine::Vec2(dx, 0), _cached[i]));
-            } else {
-                emit(_still[i]);
-            }
+            write(i < _moving ? affine(_placed[i].position + engine::Vec2(dx, 0), _cached[i]) : _still[i], i,
+                  vertices, indices);
         }
         end();
+    }
+
+    void plainCallFrame() {
+        _appended.clear();
+        _appendedIndices.clear();
+        for (size_t i = 0; i < _count; ++i) {
+            const Placement& p = _placed[i];
+            const float r = engine::degreesToRadians(p.rotation);
+            append(affine(p.position, {std::cos(r) * p.scale, std::sin(r) * p.scale}));
+        }
+        benchmark::DoNotOptimize(_appended.data());
+        benchmark::DoNotOptimize(_appendedIndices.data());
+        benchmark::ClobberMemory();
     }
 
 private:
@@ -113,23 +132,41 @@ private:
         return {a, b, c, d, position.x - (a * half + c * half), position.y - (b * half + d * half)};
     }
 
-    void begin() {
-        _vertices.clear();
-        _indices.clear();
-    }
-
-    void emit(const Affine& m) {
+    // Quad i's four vertices and six indices, in place.
+    [[gnu::always_inline]] void write(const Affine& m, size_t i, engine::Vertex* vertices,
+                                      int* indices) const {
         const engine::Vec2 corners[4] = {{0, 0}, {_side, 0}, {_side, _side}, {0, _side}};
         const engine::Vec2 uvs[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
-        const int base = int(_vertices.size());
-        for (int i = 0; i < 4; ++i) {
-            const engine::Vec2 p = corners[i];
-            _vertices.push_back(engine::Vertex{(m.a * p.x + m.c * p.y + m.tx) * _ppp,
+        engine::Vertex* v = vertices + i * 4;
+        for (int k = 0; k < 4; ++k) {
+            const engine::Vec2 p = corners[k];
+            v[k] = engine::Vertex{(m.a * p.x + m.c * p.y + m.tx) * _ppp,
+                                  _frameHeight - (m.b * p.x + m.d * p.y + m.ty) * _ppp,
+                                  255,
+                                  255,
+                                  255,
+                                  255,
+                                  uvs[k].x,
+                                  uvs[k].y};
+        }
+        const int base = int(i * 4);
+        const int quad[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
+        std::copy(quad, quad + 6, indices + i * 6);
+    }
+
+    // The same quad appended, by a call the loop cannot see into.
+    [[gnu::noinline]] void append(const Affine& m) {
+        const engine::Vec2 corners[4] = {{0, 0}, {_side, 0}, {_side, _side}, {0, _side}};
+        const engine::Vec2 uvs[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+        const int base = int(_appended.size());
+        for (int k = 0; k < 4; ++k) {
+            const engine::Vec2 p = corners[k];
+            _appended.push_back(engine::Vertex{(m.a * p.x + m.c * p.y + m.tx) * _ppp,
                                                _frameHeight - (m.b * p.x + m.d * p.y + m.ty) * _ppp, 255, 255,
-                                               255, 255, uvs[i].x, uvs[i].y});
+                                               255, 255, uvs[k].x, uvs[k].y});
         }
         const int quad[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
-        _indices.insert(_indices.end(), quad, quad + 6);
+        _appendedIndices.insert(_appendedIndices.end(), quad, quad + 6);
     }
 
     void end() {
@@ -149,6 +186,8 @@ private:
     std::vector<Affine> _still;
     std::vector<engine::Vertex> _vertices;
     std::vector<int> _indices;
+    std::vector<engine::Vertex> _appended;
+    std::vector<int> _appendedIndices;
     double _time = 0;
 };
 

@@ -79,6 +79,16 @@ void ConfigMsgBox::setBoxWidth(float width) {
     }
 }
 
+std::vector<KeyFocus::Target> ConfigMsgBox::focusTargets() {
+    std::vector<KeyFocus::Target> targets;
+    for (SwitchBtn* each : {_musicSwitch, _effectsSwitch}) {
+        if (each) {
+            targets.push_back({each, [each] { each->setState(!each->getState(), true); }});
+        }
+    }
+    return targets;
+}
+
 void ConfigMsgBox::onMusicChanged(bool on) {
     Config::gameSaveData.musicOn = on ? 1 : 0;
     Config::bGameSaveDirty = true;

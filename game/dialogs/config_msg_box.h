@@ -23,6 +23,8 @@ public:
     void close(bool animated) override;
     // The base behaviour; the switches move to three quarters of `width`.
     void setBoxWidth(float width) override;
+    // The switches, in order; pressing one flips it as a tap does.
+    std::vector<KeyFocus::Target> focusTargets() override;
 
     SwitchBtn* getMusicSwitch() const { return _musicSwitch; }
     SwitchBtn* getEffectsSwitch() const { return _effectsSwitch; }

@@ -198,6 +198,15 @@ void MsgBox::onEnter() {
     Config::addEffectToBtn(this);
 }
 
+std::vector<KeyFocus::Target> MsgBox::focusTargets() {
+    return _box ? KeyFocus::buttonsBelow(_box) : std::vector<KeyFocus::Target>{};
+}
+
+engine::Node* MsgBox::getDefaultButton() {
+    const std::vector<KeyFocus::Target> targets = focusTargets();
+    return targets.empty() ? nullptr : targets.front().node;
+}
+
 void MsgBox::open(bool animated) {
     _closed = false;
     setGuardingTouches(animated);
@@ -233,6 +242,11 @@ void MsgBox::open(bool animated) {
                 _openFinishedCallback();
             }
         }
+    }
+    if (KeyFocus::keyboardInUse()) {
+        _keyFocus.show(getDefaultButton());
+    } else {
+        _keyFocus.hide();
     }
     if (_background) {
         _background->setVisible(true);

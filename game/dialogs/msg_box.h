@@ -11,6 +11,7 @@
 #include "engine/panel.h"
 #include "host/dialog_ad_margin.h"
 #include "host/msg_box_type.h"
+#include "ui/key_focus.h"
 
 // The base of every modal dialog: a dimming background over the visible area
 // and a box (back panel, optional title strip, the subclass's content) that
@@ -91,6 +92,14 @@ public:
 
     void setTitleText(const std::string& text);
 
+    // The keyboard's focus over the box's buttons. A dialog that opens while
+    // the keyboard is in use shows it on its default button.
+    KeyFocus& keyFocus() { return _keyFocus; }
+    // What the focus moves over: the box's buttons.
+    virtual std::vector<KeyFocus::Target> focusTargets();
+    // What the focus shows on first: the first of the focus targets.
+    virtual engine::Node* getDefaultButton();
+
     engine::Node* getBox() const { return _box; }
     engine::Node* getBoxBack() const { return _boxBack; }
     engine::ImageView* getTitleBack() const { return _titleBack; }
@@ -127,6 +136,7 @@ private:
 
     bool _closed = true;
     bool _guardingTouches = false;
+    KeyFocus _keyFocus{[this] { return focusTargets(); }};
     engine::MouseListener* _mouseShield = nullptr;
     engine::Node* _box = nullptr;
     engine::Node* _boxBack = nullptr;

@@ -221,3 +221,7 @@ void WinMsgBox::showMutiStar(int n) {
         showStar(i, n >= i);
     }
 }
+
+engine::Node* WinMsgBox::getDefaultButton() {
+    return _btnAgain;
+}

@@ -42,6 +42,8 @@ public:
 
     // Re-places the buttons, the two columns, the note and the banner.
     void setBoxWidth(float width) override;
+    // Enter first presses again (or next): the way on.
+    engine::Node* getDefaultButton() override;
 
     engine::Button* getReturnButton() const { return _btnReturn; }
     engine::Button* getAgainButton() const { return _btnAgain; }

@@ -39,8 +39,9 @@ bool YesOrNoMsgBox::init() {
     getBox()->addChild(no);
 
     engine::RefPtr<engine::Label> label = engine::Label::createWithSystemFont(
-        "", "", 45, engine::Size(), engine::TextHAlignment::LEFT, engine::TextVAlignment::TOP);
+        "", "", 45, engine::Size(), engine::TextHAlignment::CENTER, engine::TextVAlignment::TOP);
     label->setTextColor(engine::Color4B(38, 38, 38, 255));
+    label->setEvenLines(true);
     _label = label.get();
     getBox()->addChild(label);
     setText(Config::getText("STR_YES_NO"));

@@ -25,7 +25,8 @@ public:
     bool init() override;
 
     virtual engine::Label* getLabel() const { return _label; }
-    // The question; it wraps at 460 points when it is wider than that.
+    // The question; it wraps at 460 points when it is wider than that, into
+    // lines as even as its breaks allow, each centred.
     virtual void setText(const std::string& text);
     // Yes at the left, no at the right, 40 points from the edges; the
     // question centred above them.

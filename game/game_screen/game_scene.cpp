@@ -16,6 +16,7 @@
 #include "engine/texture.h"
 #include "game_screen/emoji_head.h"
 #include "host/callbacks.h"
+#include "minefield/game_sheet.h"
 #include "minefield/game_zone.h"
 #include "minefield/my_timer.h"
 #include "screen_base/screen_dialog.h"
@@ -339,6 +340,64 @@ void GameScene::setBottomBtnState(int mode) {
 
 engine::Button* GameScene::getModeBtn(int mode) const {
     return mode == 1 ? _flagBtn : mode == 2 ? _questionBtn : _digBtn;
+}
+
+void GameScene::onKeyPressed(engine::KeyCode key) {
+    GameSheet* sheet = _zone->getSheet();
+    if (hasOpenMsgBox() || !sheet || key == engine::KeyCode::Tab) {
+        if (key == engine::KeyCode::Tab && sheet) {
+            sheet->hideCursor();
+        }
+        BaseScene::onKeyPressed(key);
+        return;
+    }
+    switch (key) {
+        case engine::KeyCode::Left:
+            sheet->moveCursor(-1, 0);
+            break;
+        case engine::KeyCode::Right:
+            sheet->moveCursor(1, 0);
+            break;
+        case engine::KeyCode::Up:
+            sheet->moveCursor(0, 1);
+            break;
+        case engine::KeyCode::Down:
+            sheet->moveCursor(0, -1);
+            break;
+        case engine::KeyCode::Space:
+            sheet->cursorTap();
+            break;
+        case engine::KeyCode::F:
+            sheet->cursorFlag();
+            break;
+        case engine::KeyCode::Plus:
+            sheet->zoomByKey(1);
+            break;
+        case engine::KeyCode::Minus:
+            sheet->zoomByKey(-1);
+            break;
+        case engine::KeyCode::Num0:
+            sheet->zoomToFit();
+            break;
+        default:
+            return;
+    }
+    _screenFocus.hide();
+}
+
+void GameScene::onReturnReleased() {
+    GameSheet* sheet = _zone->getSheet();
+    if (!hasOpenMsgBox() && sheet && sheet->isCursorShown()) {
+        sheet->cursorChord();
+        return;
+    }
+    BaseScene::onReturnReleased();
+}
+
+void GameScene::onPointerUsed() {
+    if (GameSheet* sheet = _zone->getSheet()) {
+        sheet->hideCursor();
+    }
 }
 
 void GameScene::onTimerTick(double seconds) {

@@ -78,6 +78,14 @@ public:
 private:
     class CountDownSound;
 
+    // The board's keys while no dialog is open: the arrows move the cell
+    // cursor, Space taps, F flags, + and - zoom, 0 fits the board; Tab moves
+    // the focus over the bars' buttons instead.
+    void onKeyPressed(engine::KeyCode key) override;
+    // Enter with the cell cursor shown chords there.
+    void onReturnReleased() override;
+    void onPointerUsed() override;
+
     // The zone's hooks.
     void onTimerTick(double seconds);
     void onGameOver(GameResult result);

@@ -104,6 +104,27 @@ public:
     void adjustSize();
     void adjustSize(int cols, int rows);
 
+    // ---- Keyboard (game_sheet_keys.cpp) ------------------------------------------
+    // A cell cursor the keyboard plays with: hidden until the first key,
+    // hidden again by the screen on touch or mouse input. While shown the
+    // zone keeps its cell in view. It starts on the middle of the board.
+    bool isCursorShown() const;
+    void hideCursor();
+    const Coord& getCursor() const { return _cursor; }
+    // Shows the cursor where it is; when shown already, moves it by (dx, dy)
+    // cells (row numbers grow upwards), stopping at the edges.
+    void moveCursor(int dx, int dy);
+    // Space: the tap's rule at the cursor (its click mode; an opened number
+    // chords). F: the long press's rule (flag -> question mark -> nothing).
+    // Enter: chords an opened number. Each first shows a hidden cursor and
+    // does nothing more; after the game each reports a touch to the zone.
+    void cursorTap();
+    void cursorFlag();
+    void cursorChord();
+    // + and - zoom by the wheel's step about the cursor; 0 fits the board.
+    void zoomByKey(int steps);
+    void zoomToFit();
+
     // ---- State read by the zone, the game screen and tests ----------------------
     GameCell* getCell(int x, int y) const;
     const std::vector<GameCell*>& getCellList() const { return _cellList; }
@@ -155,6 +176,14 @@ private:
     // Chords an opened number under the pointer, then releases the press.
     void onMiddleButtonUp(const engine::MouseEvent& event);
     void onMouseScroll(const engine::MouseEvent& event);
+    // Zooms to `scale` (clamped), keeping the point of the board under the
+    // world point `pivot` where it is, as far as the zone's range allows.
+    void zoomAbout(const engine::Vec2& pivot, float scale);
+    // Shows the cursor when hidden: true when it was shown already.
+    bool cursorWasShown();
+    void placeCursorFrame();
+    // World point of the centre of the cursor's cell.
+    engine::Vec2 cursorCentre() const;
     void cancelHold();
     // Zoom within _minScale ... _maxScale.
     float clampScale(float scale) const;
@@ -174,6 +203,8 @@ private:
     int32_t _touchCount = 0;
     int32_t _touchMode = TOUCH_NONE;
     bool _middlePressing = false;  // a held middle button shows a chord's cells pressed
+    Coord _cursor;
+    engine::Node* _cursorFrame = nullptr;  // made with the cursor's first showing
     float _startScale = 1.0f;
     float _minScale = 1.0f;
     float _maxScale = 2.0f;

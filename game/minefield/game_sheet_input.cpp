@@ -232,15 +232,28 @@ void GameSheet::onMouseScroll(const engine::MouseEvent& event) {
     if (isCovered()) {
         return;
     }
-    // The point under the pointer stays where it is, as far as the zone's
-    // range allows: zooming recentres the sheet, so the inner container
-    // moves back by how far that point slid.
-    const engine::Vec2 local = convertToNodeSpace(event.location);
-    setScale(clampScale(getScaleX() - event.scrollY * kWheelStep));
+    zoomAbout(event.location, getScaleX() - event.scrollY * kWheelStep);
+}
+
+void GameSheet::zoomAbout(const engine::Vec2& pivot, float scale) {
+    // Zooming recentres the sheet, so the inner container moves back by how
+    // far the point under the pivot slid.
+    const engine::Vec2 local = convertToNodeSpace(pivot);
+    setScale(clampScale(scale));
     const engine::Vec2 slid =
-        _zone->convertToNodeSpace(event.location) - _zone->convertToNodeSpace(convertToWorldSpace(local));
+        _zone->convertToNodeSpace(pivot) - _zone->convertToNodeSpace(convertToWorldSpace(local));
     _zone->getInnerContainer()->setPosition(_zone->getInnerContainer()->getPosition() + slid);
     _zone->adjustInnerPosition();
+}
+
+void GameSheet::zoomByKey(int steps) {
+    cursorWasShown();
+    zoomAbout(cursorCentre(), getScaleX() + float(steps) * kWheelStep);
+    _zone->keepInView(cursorCentre(), kCellUnits * getScaleX());
+}
+
+void GameSheet::zoomToFit() {
+    setScale(_minScale);
 }
 
 float GameSheet::clampScale(float scale) const {

@@ -246,6 +246,21 @@ void GameZone::setInnerSize(const engine::Size& size) {
     adjustDirection();
 }
 
+void GameZone::keepInView(const engine::Vec2& centre, float side) {
+    const engine::Vec2 p = convertToNodeSpace(centre);
+    const engine::Size frame = getContentSize();
+    const auto shift = [half = side / 2](float at, float length) {
+        if (at - half < 0) {
+            return half - at;
+        }
+        return at + half > length ? length - at - half : 0.0f;
+    };
+    engine::Node* inner = getInnerContainer();
+    inner->setPosition(inner->getPosition() +
+                       engine::Vec2(shift(p.x, frame.width), shift(p.y, frame.height)));
+    adjustInnerPosition();
+}
+
 void GameZone::adjustInnerPosition() {
     adjustInnerPositionVertical();
     adjustInnerPositionHorizontal();

@@ -86,6 +86,9 @@ public:
     // Resizes the inner container (never below the zone's size, with a log
     // line for each side that had to be enlarged), keeping its centre.
     void setInnerSize(const engine::Size& size);
+    // Scrolls the least that brings the square of `side` units around the
+    // world point `centre` inside the zone's frame, as the range allows.
+    void keepInView(const engine::Vec2& centre, float side);
     // Moves the inner container so that it covers the zone's frame.
     void adjustInnerPosition();
     void adjustInnerPositionVertical();

@@ -26,9 +26,13 @@ void repairGameSave(GameSaveData& data) {
         if (!(data.bestTime[i] >= 0.0f)) {
             data.bestTime[i] = kNoBestTime;
         }
-        data.wins[i] = std::max(data.wins[i], 0);
         data.games[i] = std::max(data.games[i], 0);
+        // Every win is a finished game.
+        data.wins[i] = std::clamp(data.wins[i], 0, data.games[i]);
     }
+    // The switches are tested against 0 in some places and 1 in others.
+    data.musicOn = data.musicOn != 0 ? 1 : 0;
+    data.effectsOn = data.effectsOn != 0 ? 1 : 0;
 }
 
 bool repairLevels(std::vector<LevelSaveData>& list, CryptoNum& unlocked) {

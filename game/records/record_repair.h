@@ -10,7 +10,8 @@
 #include "records/crypto_num.h"
 #include "records/save_data.h"
 
-// A best time below 0 or not a number reads as none; negative counts as 0.
+// A best time below 0 or not a number reads as none; negative counts as 0,
+// wins at most the games finished; a switch byte other than 0 reads as 1.
 void repairGameSave(GameSaveData& data);
 
 // Makes the level records and the unlocked count agree with how levels open,

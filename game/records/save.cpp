@@ -157,9 +157,14 @@ SaveStep listStep(const std::vector<LevelSaveData>& list, const char* key) {
             [snapshot = list](std::vector<uint8_t>& block) { return Save::encodeList(snapshot, block); }};
 }
 
-std::vector<uint8_t> readValue(const char* key) {
+// The value under `key` and its stored length; of a value larger than any
+// the game writes only the first bytes, kept aside as they are.
+std::vector<uint8_t> readValue(const char* key, std::size_t& storedSize) {
     std::lock_guard lock(Save::_mutex);
-    return Save::getStoreInstance()->getBinary(key);
+    const auto store = Save::getStoreInstance();
+    storedSize = store->valueSize(key);
+    return storedSize > kLargestValueBytes ? store->getBinaryPrefix(key, kKeptPrefixBytes)
+                                           : store->getBinary(key);
 }
 
 }  // namespace
@@ -178,20 +183,22 @@ void Save::saveListThenFixed(const std::vector<LevelSaveData>& list, const char*
 }
 
 bool Save::loadFixed(void* record, std::size_t size, const char* key) {
-    const std::vector<uint8_t> value = readValue(key);
-    if (decodeFixed(value, record, size)) {
+    std::size_t storedSize = 0;
+    const std::vector<uint8_t> value = readValue(key, storedSize);
+    if (storedSize <= kLargestValueBytes && decodeFixed(value, record, size)) {
         return true;
     }
-    keepUndecodableValue(key, value);
+    keepUndecodableValue(key, value, storedSize);
     return false;
 }
 
 bool Save::loadData(std::vector<LevelSaveData>& list, const char* key) {
-    const std::vector<uint8_t> value = readValue(key);
-    if (decodeList(value, list)) {
+    std::size_t storedSize = 0;
+    const std::vector<uint8_t> value = readValue(key, storedSize);
+    if (storedSize <= kLargestValueBytes && decodeList(value, list)) {
         return true;
     }
-    keepUndecodableValue(key, value);
+    keepUndecodableValue(key, value, storedSize);
     return false;
 }
 

@@ -52,11 +52,46 @@ void BaseScene::onEnter() {
     Layer::onEnter();
     Config::showTransition(this);
     Config::addEffectToBtn(this);
+    watchPointer(true);
 }
 
 void BaseScene::onExit() {
+    watchPointer(false);
+    _screenFocus.hide();
     Config::saveData();
     Layer::onExit();
+}
+
+void BaseScene::watchPointer(bool on) {
+    engine::EventDispatcher& dispatcher = getStage()->getEventDispatcher();
+    if (!on) {
+        for (engine::EventListener* listener : {static_cast<engine::EventListener*>(_touchWatch.get()),
+                                                static_cast<engine::EventListener*>(_mouseWatch.get())}) {
+            if (listener) {
+                dispatcher.removeEventListener(listener);
+            }
+        }
+        _touchWatch = nullptr;
+        _mouseWatch = nullptr;
+        return;
+    }
+    if (_touchWatch) {
+        return;
+    }
+    _touchWatch = engine::TouchListener::create();
+    _touchWatch->onTouchBegan = [this](engine::Touch*) {
+        KeyFocus::pointerUsed();
+        onPointerUsed();
+        return false;  // only watches
+    };
+    _mouseWatch = engine::MouseListener::create();
+    _mouseWatch->onMouseDown = _mouseWatch->onMouseMove =
+        _mouseWatch->onMouseScroll = [this](const engine::MouseEvent&) {
+            KeyFocus::pointerUsed();
+            onPointerUsed();
+        };
+    dispatcher.addEventListenerWithFixedPriority(_touchWatch, -1);
+    dispatcher.addEventListenerWithFixedPriority(_mouseWatch, -1);
 }
 
 engine::Panel* BaseScene::addBackground(engine::RefPtr<engine::Sprite> image, int zOrder) {
@@ -110,14 +145,62 @@ void BaseScene::showBackgroundOnlyBelow(float layerY) {
 
 void BaseScene::bindKeyBoardEvent() {
     engine::RefPtr<engine::KeyListener> listener = engine::KeyListener::create();
+    listener->onKeyPressed = [this](engine::KeyCode key) {
+        KeyFocus::keyUsed();
+        onKeyPressed(key);
+    };
     listener->onKeyReleased = [this](engine::KeyCode key) {
-        if (key == engine::KeyCode::Back || key == engine::KeyCode::Escape ||
-            key == engine::KeyCode::Return) {
+        if (key == engine::KeyCode::Back || key == engine::KeyCode::Escape) {
             onKeyExitReleased();
+        } else if (key == engine::KeyCode::Return) {
+            onReturnReleased();
         }
     };
     _keyListener = listener.get();
     getStage()->getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, this);
+}
+
+KeyFocus& BaseScene::activeFocus() {
+    for (MsgBox* dialog : _msgBoxList) {
+        if (!dialog->isClosed()) {
+            return dialog->keyFocus();
+        }
+    }
+    return _screenFocus;
+}
+
+void BaseScene::onKeyPressed(engine::KeyCode key) {
+    switch (key) {
+        case engine::KeyCode::Tab:
+        case engine::KeyCode::Right:
+        case engine::KeyCode::Down:
+            activeFocus().move(1);
+            break;
+        case engine::KeyCode::Left:
+        case engine::KeyCode::Up:
+            activeFocus().move(-1);
+            break;
+        default:
+            break;
+    }
+}
+
+void BaseScene::onReturnReleased() {
+    if (!activeFocus().press()) {
+        onKeyExitReleased();
+    }
+}
+
+std::vector<KeyFocus::Target> BaseScene::screenButtons() {
+    std::vector<KeyFocus::Target> buttons;
+    for (const engine::RefPtr<engine::Node>& child : getChildren()) {
+        if (dynamic_cast<MsgBox*>(child.get()) == nullptr) {
+            for (KeyFocus::Target& button : KeyFocus::buttonsBelow(child.get())) {
+                buttons.push_back(std::move(button));
+            }
+        }
+    }
+    return buttons;
 }
 
 void BaseScene::bindBaseCustomEvent() {

@@ -9,8 +9,12 @@
 // 100 points of the screen show only the background; screens lay their
 // content out inside _vsize, the visible size less those 100 points.
 //
-// Back key (the phone's back key, Escape and Return on a desktop keyboard):
+// Back key (the phone's back key, Escape on a desktop keyboard):
 // onKeyExitReleased(), heard only while the screen is the running one.
+// Keyboard focus: Tab and the arrows move the focus of the first open dialog
+// (else the screen's own, over its buttons), Enter presses the focused
+// button; with no focus shown Enter acts as the back key. Touch and mouse
+// input hide every focus.
 // Main thread only.
 
 #include <cstdint>
@@ -20,6 +24,7 @@
 #include "engine/events.h"
 #include "engine/layer.h"
 #include "engine/scene.h"
+#include "ui/key_focus.h"
 
 namespace engine {
 class Panel;
@@ -71,8 +76,19 @@ public:
     // list that is not closed; with every dialog closed, exit().
     virtual void onKeyExitReleased();
 
-    // Installs the back-key listener (scene-graph priority of this screen).
+    // Installs the key listener (scene-graph priority of this screen).
     void bindKeyBoardEvent();
+    // A key went down (repeats are dropped). Tab or an arrow moves the focus
+    // of the first open dialog, else the screen's own.
+    virtual void onKeyPressed(engine::KeyCode key);
+    // A touch or the mouse was used while the screen runs (every focus is
+    // hidden already).
+    virtual void onPointerUsed() {}
+    // Enter: presses the shown focus, else acts as the back key.
+    virtual void onReturnReleased();
+    // The focus keys act on: the first open dialog's, else the screen's.
+    KeyFocus& activeFocus();
+    KeyFocus& screenFocus() { return _screenFocus; }
     // Installs the listener of "CE_COME_TO_BACKGROUND", which saves the records.
     void bindBaseCustomEvent();
 
@@ -112,8 +128,17 @@ protected:
     std::vector<MsgBox*> _msgBoxList;
     int32_t _exitType = EXIT_ASK_HOST;
     engine::KeyListener* _keyListener = nullptr;
+    // The screen's own buttons, outside its dialogs.
+    KeyFocus _screenFocus{[this] { return screenButtons(); }};
 
 private:
+    std::vector<KeyFocus::Target> screenButtons();
+    // Touch and mouse input, heard before everything while the screen runs,
+    // hide the keyboard's focus.
+    void watchPointer(bool on);
+    engine::RefPtr<engine::TouchListener> _touchWatch;
+    engine::RefPtr<engine::MouseListener> _mouseWatch;
+
     // Opens the exit question unless it is open.
     void askBeforeLeaving();
     // Adds a panel over the visible area at `zOrder` holding `image`,

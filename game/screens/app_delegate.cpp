@@ -12,6 +12,7 @@
 #include "engine/texture_container.h"
 #include "records/save.h"
 #include "screens/main_scene.h"
+#include "screens/store_notice.h"
 
 namespace {
 
@@ -70,6 +71,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
         return false;
     }
     stage.runWithScene(first);
+    showStoreNotice(first.get());
     // The sky also fills the bars around the game in a window of another shape.
     // The load may end after this application: ask for the running one then.
     engine::TextureCache::shared().addImageAsync(BaseScene::kSkyImage, [](engine::Texture* sky) {

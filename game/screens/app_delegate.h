@@ -8,7 +8,8 @@
 // build setting KELVARA_TEXTURE_KEY), the search path "res", the records
 // (Config::loadData), the atlases in the background (Config::loadAllTexture),
 // the device language (Config::checkLanguage), lrand48 seeded with the time
-// in seconds, and the first screen. The stage keeps the design area 720
+// in seconds, and the first screen (with the notice of screens/store_notice.h
+// when the records cannot be saved). The stage keeps the design area 720
 // points wide by itself (fixed width).
 //
 // Background: the frame loop stops, the music pauses and

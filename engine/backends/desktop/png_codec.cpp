@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <png.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -80,16 +82,33 @@ bool savePngFile(SDL_Surface* surface, const std::string& path) {
     image.width = static_cast<png_uint_32>(rgba->w);
     image.height = static_cast<png_uint_32>(rgba->h);
     image.format = PNG_FORMAT_RGBA;
+    // Made in memory, then written in one checked step: libpng's own file
+    // writer removes the path when a write fails, which, for a device such as
+    // /dev/full written by root, removes the device.
+    std::vector<std::uint8_t> png;
+    png_alloc_size_t size = 0;
     SDL_LockSurface(rgba);
-    const bool ok = png_image_write_to_file(&image, path.c_str(), 0, rgba->pixels, rgba->pitch, nullptr) != 0;
+    bool ok = png_image_write_get_memory_size(image, size, 0, rgba->pixels, rgba->pitch, nullptr) != 0;
+    if (ok) {
+        png.resize(size);
+        ok = png_image_write_to_memory(&image, png.data(), &size, 0, rgba->pixels, rgba->pitch, nullptr) != 0;
+    }
     SDL_UnlockSurface(rgba);
     if (rgba != surface) {
         SDL_FreeSurface(rgba);
     }
     if (!ok) {
-        logf("the picture %s cannot be written: %s", path.c_str(), image.message);
+        logf("the picture %s cannot be made: %s", path.c_str(), image.message);
+        return false;
     }
-    return ok;
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    bool written = file != nullptr && std::fwrite(png.data(), 1, size, file) == size;
+    // A full disk often shows only when the buffer is flushed at the close.
+    written = file != nullptr && std::fclose(file) == 0 && written;
+    if (!written) {
+        logf("the picture %s cannot be written: %s", path.c_str(), std::strerror(errno));
+    }
+    return written;
 }
 
 }  // namespace engine

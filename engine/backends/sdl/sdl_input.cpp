@@ -39,6 +39,15 @@ KeyCode keyFor(SDL_Keycode key) {
             return KeyCode::Up;
         case SDLK_DOWN:
             return KeyCode::Down;
+        case SDLK_PLUS:
+        case SDLK_EQUALS:
+        case SDLK_KP_PLUS:
+            return KeyCode::Plus;
+        case SDLK_MINUS:
+        case SDLK_KP_MINUS:
+            return KeyCode::Minus;
+        case SDLK_KP_0:
+            return KeyCode::Num0;
         default:
             return KeyCode::Other;
     }

@@ -88,12 +88,21 @@ _TTF_Font* SdlTextRasterizer::open(std::string_view font, float size) {
 }
 
 void SdlTextRasterizer::setLanguage(std::string_view language) {
-    std::optional<FontFace> face = findDefaultFontFace(language);
+    const bool ownHanForms = language == "zh" || language == "ja" || language == "ko";
+    const std::string wanted(ownHanForms ? language : "");
+    {
+        std::lock_guard lock(_mutex);
+        if (wanted == _faceLanguage) {
+            return;
+        }
+    }
+    std::optional<FontFace> face = findDefaultFontFace(wanted);
     if (!face) {
         return;
     }
     std::lock_guard lock(_mutex);
     _defaultFace = std::move(*face);
+    _faceLanguage = wanted;
 }
 
 LineMetrics SdlTextRasterizer::metricsOf(_TTF_Font* ttf) const {

@@ -4,6 +4,7 @@
 // and the game make goes through here, so that tests can replace time.
 
 #include <cstdint>
+#include <string>
 
 namespace engine {
 
@@ -40,6 +41,10 @@ int64_t monotonicClock();
 inline double wallSeconds() {
     return wallClock().toSeconds();
 }
+
+// The wall clock's second in UTC as "20270105T031500Z", for names of copies
+// kept aside (the names sort by time).
+std::string utcStamp();
 
 // Installs `clock` as the current clock (null restores the system clock) and
 // returns the previous one. The caller keeps ownership and must restore the

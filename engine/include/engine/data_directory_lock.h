@@ -4,8 +4,11 @@
 // that shared one would each save the records they loaded over the other's.
 //
 // The holder keeps an exclusive flock on a lock file in the directory
-// ("instance.lock"), so the kernel drops it when the program ends in any
-// way, a crash or a kill included. The file itself holds nothing.
+// ("instance.lock", never followed through a symbolic link) and on the
+// settings database when there is one (followed: two directories whose
+// settings.db lead to one file are one store), so the kernel drops them when
+// the program ends in any way, a crash or a kill included. The lock file
+// holds nothing.
 
 #include <string>
 
@@ -18,7 +21,7 @@ public:
     enum class Outcome {
         Held,         // this program holds the lock until the object goes
         InUse,        // another program holds it
-        NotPossible,  // no lock file can be made here (see problem())
+        NotPossible,  // neither file can be locked here (see problem())
     };
 
     // Takes the lock on `directory` (created with its parents, mode 0700,
@@ -36,8 +39,10 @@ public:
 
 private:
     DataDirectoryLock() = default;
+    void release();
 
     int _fd = -1;
+    int _databaseFd = -1;
     Outcome _outcome = Outcome::NotPossible;
     std::string _problem;
 };

@@ -21,6 +21,8 @@ enum class KeyCode : uint16_t {
     Right,
     Up,
     Down,
+    Plus,   // + or = (its unshifted key), and the keypad's +
+    Minus,  // - and the keypad's -
     A,
     B,
     C,

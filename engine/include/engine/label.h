@@ -93,6 +93,12 @@ public:
     void setHeight(float height) { setDimensions(_dimensions.width, height); }
 
     void setAlignment(TextHAlignment hAlignment, TextVAlignment vAlignment);
+    // Even lines: text that wraps at the fixed width is broken as if the width
+    // were the narrowest that gives as many lines, so the lines come out as
+    // even as the breaks allow (no last word or syllable left alone). The
+    // content width stays the fixed width. Off by default.
+    void setEvenLines(bool even);
+    bool hasEvenLines() const { return _evenLines; }
     void setHorizontalAlignment(TextHAlignment alignment) { setAlignment(alignment, _vAlignment); }
     void setVerticalAlignment(TextVAlignment alignment) { setAlignment(_hAlignment, alignment); }
     TextHAlignment getHorizontalAlignment() const { return _hAlignment; }
@@ -121,6 +127,7 @@ private:
     int _shadowBlur = 0;
     Size _dimensions;
     TextHAlignment _hAlignment = TextHAlignment::LEFT;
+    bool _evenLines = false;
     TextVAlignment _vAlignment = TextVAlignment::TOP;
 
     // Results of relayout().

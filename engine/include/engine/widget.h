@@ -68,6 +68,9 @@ public:
     // Replaces the handler; an empty function removes it.
     void setTouchHandler(TouchHandler handler) { _touchHandler = std::move(handler); }
     void setClickHandler(ClickHandler handler) { _clickHandler = std::move(handler); }
+    // What a tap inside gives, without a touch: the touch handler's Ended,
+    // then the click handler (a keyboard pressing a focused button).
+    void press();
 
     // True when `worldPoint` (design points) lies in the content rectangle,
     // edges included. A widget turned in 3D is hit where the camera's ray

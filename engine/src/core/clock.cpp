@@ -44,6 +44,15 @@ int64_t monotonicClock() {
     return gCurrent.load(std::memory_order_acquire)->monotonicMicroseconds();
 }
 
+std::string utcStamp() {
+    const std::time_t now = static_cast<std::time_t>(wallClock().seconds);
+    std::tm parts{};
+    gmtime_r(&now, &parts);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &parts);
+    return text;
+}
+
 Clock* setClock(Clock* clock) {
     Clock* previous = gCurrent.exchange(clock ? clock : &gSystemClock, std::memory_order_acq_rel);
     return previous == &gSystemClock ? nullptr : previous;

@@ -152,6 +152,13 @@ void Label::setAlignment(TextHAlignment hAlignment, TextVAlignment vAlignment) {
     }
 }
 
+void Label::setEvenLines(bool even) {
+    if (even != _evenLines) {
+        _evenLines = even;
+        relayout();
+    }
+}
+
 void Label::setLanguage(const std::string& language) {
     textLanguage() = language;
     if (std::shared_ptr<TextRasterizer> text = currentPlatform().text) {
@@ -175,7 +182,20 @@ void Label::relayout() {
         _lineHeight = metrics.height;
         _lineSkip = metrics.lineSkip > 0 ? metrics.lineSkip : metrics.height;
         const auto measure = [&](std::string_view s) { return text->measure(_font, _fontSize, s); };
-        _lines = text::breakLines(_text, roundToPixels(_dimensions.width), measure, getLanguage());
+        const int width = roundToPixels(_dimensions.width);
+        _lines = text::breakLines(_text, width, measure, getLanguage());
+        if (_evenLines && width > 0 && _lines.size() > 1) {
+            // Fewer lines never come from a narrower width, so the narrowest
+            // width with as many lines is found by halving.
+            int low = 0;
+            int high = width;
+            while (high - low > 1) {
+                const int mid = low + (high - low) / 2;
+                (text::breakLines(_text, mid, measure, getLanguage()).size() == _lines.size() ? high : low) =
+                    mid;
+            }
+            _lines = text::breakLines(_text, high, measure, getLanguage());
+        }
         for (const std::string& line : _lines) {
             _lineWidths.push_back(measure(line));
             widest = std::max(widest, _lineWidths.back());

@@ -60,6 +60,11 @@ DataDirectoryChoice chooseDataDirectory(const std::string& override) {
     return choice;
 }
 
+bool isDirectory(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 bool prepareDirectory(const std::string& path, std::string& problem) {
     // Create every missing component from the root down, as mkdir -p does.
     for (std::size_t slash = path.find('/', 1); slash != std::string::npos;

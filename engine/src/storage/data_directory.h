@@ -22,4 +22,6 @@ DataDirectoryChoice chooseDataDirectory(const std::string& override);
 // and sets `problem` to a short reason ("is a file", "Read-only file system").
 bool prepareDirectory(const std::string& path, std::string& problem);
 
+bool isDirectory(const std::string& path);
+
 }  // namespace engine::storage

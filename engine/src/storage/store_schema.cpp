@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <array>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,8 +12,6 @@ namespace engine::storage {
 namespace {
 
 constexpr std::string_view kTable = "settings(key TEXT PRIMARY KEY NOT NULL, value BLOB NOT NULL)";
-
-enum class Owner { Us, Nobody, Unmarked, Other, Unknown };
 
 std::optional<std::int64_t> applicationId(sqlite3* db) {
     sqlite3_stmt* query = nullptr;
@@ -24,8 +24,8 @@ std::optional<std::int64_t> applicationId(sqlite3* db) {
     return id;
 }
 
-// Whose database it is: marked as ours; empty; unmarked but holding exactly
-// our table (written before databases were marked); anything else.
+}  // namespace
+
 Owner ownerOf(sqlite3* db) {
     const std::optional<std::int64_t> id = applicationId(db);
     if (!id) {
@@ -63,9 +63,47 @@ Owner ownerOf(sqlite3* db) {
     return onlyOurs ? Owner::Unmarked : Owner::Other;
 }
 
-}  // namespace
+Owner fileOwner(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        return Owner::Nobody;
+    }
+    std::array<char, 100> header{};
+    file.read(header.data(), header.size());
+    const auto length = static_cast<std::size_t>(file.gcount());
+    if (length == 0) {
+        return Owner::Nobody;
+    }
+    constexpr std::string_view kMagic("SQLite format 3\0", 16);
+    if (length < header.size() || std::string_view(header.data(), kMagic.size()) != kMagic) {
+        return Owner::Unknown;
+    }
+    auto byte = [&header](std::size_t at) { return static_cast<std::uint8_t>(header[at]); };
+    const std::int64_t id = std::int32_t(std::uint32_t(byte(68)) << 24 | std::uint32_t(byte(69)) << 16 |
+                                         std::uint32_t(byte(70)) << 8 | byte(71));
+    if (id == kSettingsApplicationId) {
+        return Owner::Us;
+    }
+    // A mark of another program, or WAL (file format versions 2): ours never use it.
+    if (id != 0 || byte(18) == 2 || byte(19) == 2) {
+        return Owner::Other;
+    }
+    sqlite3* db = nullptr;
+    std::string uri = "file:";
+    for (const char c : path) {
+        // The characters that mean something in a URI, escaped.
+        uri += c == '%' ? "%25" : c == '?' ? "%3f" : c == '#' ? "%23" : std::string(1, c);
+    }
+    uri += "?immutable=1";
+    Owner owner = Owner::Unknown;
+    if (sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) {
+        owner = ownerOf(db);
+    }
+    sqlite3_close(db);
+    return owner;
+}
 
-const char* prepareSettingsSchema(sqlite3* db) {
+std::string prepareSettingsSchema(sqlite3* db) {
     switch (ownerOf(db)) {
         case Owner::Us:
             break;
@@ -75,8 +113,10 @@ const char* prepareSettingsSchema(sqlite3* db) {
                                     "; PRAGMA application_id = " + std::to_string(kSettingsApplicationId) +
                                     "; COMMIT";
             if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+                // The cause, before the rollback's own message replaces it.
+                std::string problem = std::string("cannot be written (") + sqlite3_errmsg(db) + ")";
                 sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-                return "cannot be written";
+                return problem;
             }
             break;
         }
@@ -85,7 +125,7 @@ const char* prepareSettingsSchema(sqlite3* db) {
         case Owner::Unknown:
             return "cannot be read";
     }
-    return nullptr;
+    return "";
 }
 
 }  // namespace engine::storage

@@ -242,6 +242,11 @@ void Widget::emitTouchEvent(TouchEventType type) {
     }
 }
 
+void Widget::press() {
+    emitTouchEvent(TouchEventType::Ended);
+    emitClick();
+}
+
 void Widget::emitClick() {
     if (_clickHandler) {
         ClickHandler handler = _clickHandler;

@@ -44,6 +44,31 @@ INSTANTIATE_TEST_SUITE_P(LatinBetweenWords, LabelWrapTest, ::testing::ValuesIn(k
 INSTANTIATE_TEST_SUITE_P(CjkBetweenCharacters, LabelWrapTest, ::testing::ValuesIn(kCjkWrapping),
                          wrapCaseName);
 
+TEST_F(LabelTest, EvenLinesLeaveNoLastPieceAloneAndKeepTheWidth) {
+    const struct {
+        const char* text;
+        float width;
+        Lines greedy, even;
+    } cases[] = {
+        // "？" never starts a line, so greedy breaking leaves "か？" alone.
+        {"本当に終了しますか？", 90, {"本当に終了します", "か？"}, {"本当に終了", "しますか？"}},
+        {"ゲームを終了しますか？", 100, {"ゲームを終了します", "か？"}, {"ゲームを終了", "しますか？"}},
+        {"are you sure to go back to menu",
+         110,
+         {"are you sure to go", "back to menu"},
+         {"are you sure to", "go back to menu"}},
+        {"one two", 100, {"one two"}, {"one two"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto l = label(c.text, c.width);
+        EXPECT_EQ(l->getLines(), c.greedy);
+        l->setEvenLines(true);
+        EXPECT_EQ(l->getLines(), c.even);
+        EXPECT_EQ(l->getContentSize().width, c.width);
+    }
+}
+
 TEST_F(LabelTest, ContentSizeFollowsTheTextOrTheDimensions) {
     // Line height 10, line skip 12.
     EXPECT_EQ(label("ab\ncde")->getContentSize(), engine::Size(15, 22));

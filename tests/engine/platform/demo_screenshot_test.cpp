@@ -188,6 +188,43 @@ TEST_F(DemoScreenshotTest, HelpVersionAndBadArgumentsAnswerOnTheRightStream) {
             out, err),
         1);
     EXPECT_NE(err.find("/no/such/dir/shot.png"), std::string::npos) << err;
+    // A device that takes nothing: the write fails late, at the flush, and
+    // the path is left as it was (a writer that removes what it failed to
+    // write would remove the device).
+    ASSERT_TRUE(fs::is_character_file("/dev/full"));
+    EXPECT_EQ(
+        run("--headless --screenshot /dev/full --data-dir '" + (dir_ / "data").string() + "'", out, err), 1);
+    EXPECT_NE(err.find("/dev/full cannot be written: No space left on device"), std::string::npos) << err;
+    EXPECT_TRUE(fs::is_character_file("/dev/full"));
+}
+
+TEST_F(DemoScreenshotTest, ADataDirectoryTooLongForTheDatabaseIsRefusedAtStart) {
+    // Made of components short enough for the file system.
+    auto directoryOf = [&](std::size_t length) {
+        std::string path = dir_.string();
+        while (path.size() < length) {
+            const std::size_t part = std::min<std::size_t>(100, length - path.size() - 1);
+            path.push_back('/');
+            path.append(part, 'd');
+        }
+        return path;
+    };
+    std::string out;
+    std::string err;
+    const std::string tooLong = directoryOf(500);
+    fs::create_directories(tooLong);
+    EXPECT_EQ(run("--headless --screenshot '" + (dir_ / "a.png").string() + "' --data-dir '" + tooLong + "'",
+                  out, err),
+              1);
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find("is too long for the settings database"), std::string::npos) << err;
+    EXPECT_TRUE(fs::is_empty(tooLong));
+    const std::string longest = directoryOf(480);
+    EXPECT_EQ(run("--headless --screenshot '" + (dir_ / "b.png").string() + "' --data-dir '" + longest + "'",
+                  out, err),
+              0)
+        << err;
+    EXPECT_TRUE(fs::exists(fs::path(longest) / "settings.db"));
 }
 
 TEST_F(DemoScreenshotTest, WithoutItsFilesOrADisplayItStopsAtOnceSayingWhy) {

@@ -131,8 +131,8 @@ protected:
         posix_spawn_file_actions_init(&files);
         posix_spawn_file_actions_adddup2(&files, fds[1], 3);
         posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
-        const char* argv[] = {"Xvfb",        "-displayfd", "3",   "-screen", "0",
-                              "800x1000x24", "-nolisten",  "tcp", nullptr};
+        const char* argv[] = {"Xvfb", "-displayfd",  "3",         "-noreset", "-screen",
+                              "0",    "800x1000x24", "-nolisten", "tcp",      nullptr};
         const int failed = posix_spawnp(&server_, "Xvfb", &files, nullptr, const_cast<char**>(argv), environ);
         posix_spawn_file_actions_destroy(&files);
         ::close(fds[1]);
@@ -185,9 +185,12 @@ protected:
 
     // Starts the game on the settings dialog and switches the music off.
     void switchMusicOffInTheGame() {
-        game_ = spawn({"env", "DISPLAY=" + display_, kProgram, "--lang", "en", "--scale", "0.5", "--open",
-                       "settings", "--data-dir", (dir_ / "data").string()},
-                      dir_ / "log.txt");
+        // The window's libraries (D-Bus, Mesa) keep allocations to the end of
+        // the process; leak checking is for our code, which headless runs cover.
+        game_ = spawn(
+            {"env", "DISPLAY=" + display_, "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1", kProgram, "--lang",
+             "en", "--scale", "0.5", "--open", "settings", "--data-dir", (dir_ / "data").string()},
+            dir_ / "log.txt");
         ASSERT_GT(game_, 0);
         ASSERT_TRUE(waitForTrack(green, 60s, 1000ms)) << "the settings dialog did not show\n"
                                                       << readFile(dir_ / "log.txt");

@@ -148,11 +148,12 @@ TEST_F(SdlInputTest, KeysBackAndReturn) {
         SDL_Keycode sym;
         KeyCode expected;
     };
-    const Case cases[] = {{SDLK_ESCAPE, KeyCode::Back},   {SDLK_AC_BACK, KeyCode::Back},
-                          {SDLK_RETURN, KeyCode::Return}, {SDLK_KP_ENTER, KeyCode::Return},
-                          {SDLK_a, KeyCode::A},           {SDLK_z, KeyCode::Z},
-                          {SDLK_7, KeyCode::Num7},        {SDLK_F12, KeyCode::F12},
-                          {SDLK_LEFT, KeyCode::Left},     {SDLK_CAPSLOCK, KeyCode::Other}};
+    const Case cases[] = {
+        {SDLK_ESCAPE, KeyCode::Back},     {SDLK_AC_BACK, KeyCode::Back}, {SDLK_RETURN, KeyCode::Return},
+        {SDLK_KP_ENTER, KeyCode::Return}, {SDLK_a, KeyCode::A},          {SDLK_z, KeyCode::Z},
+        {SDLK_7, KeyCode::Num7},          {SDLK_F12, KeyCode::F12},      {SDLK_LEFT, KeyCode::Left},
+        {SDLK_EQUALS, KeyCode::Plus},     {SDLK_KP_PLUS, KeyCode::Plus}, {SDLK_MINUS, KeyCode::Minus},
+        {SDLK_KP_MINUS, KeyCode::Minus},  {SDLK_KP_0, KeyCode::Num0},    {SDLK_CAPSLOCK, KeyCode::Other}};
     for (const Case& c : cases) {
         const auto out = feed({key(SDL_KEYDOWN, c.sym), key(SDL_KEYDOWN, c.sym, 1), key(SDL_KEYUP, c.sym)});
         ASSERT_EQ(out.size(), 2u) << "a key repeat must be dropped";

@@ -49,27 +49,19 @@ TEST_F(StoreTest, ValuesSurviveIntoAnotherProcess) {
     EXPECT_TRUE(logLines().empty());
 }
 
-TEST_F(StoreTest, DamagedDatabaseIsReportedAndLeftAlone) {
-    // A real database with one value, to damage in several ways.
+TEST_F(StoreTest, AFileThatIsNoDatabaseIsReportedAndLeftAlone) {
     {
         auto store = SettingsStore::open(dir_.string());
         ASSERT_TRUE(store->setBinary("key", std::vector<std::uint8_t>(3000, 7)));
     }
     const std::filesystem::path file = dir_ / SettingsStore::kFileName;
-    const std::string sound = readFile(file);
-    ASSERT_GT(sound.size(), 4096u);
-    std::string pageDamaged = sound;
-    for (std::size_t i = 4096 + 100; i < pageDamaged.size(); ++i) {
-        pageDamaged[i] = '\x5A';
-    }
     const struct {
         const char* name;
         std::string content;
     } cases[] = {
         {"not a database",
          "these are not the bytes of a database, but they are long enough to look like one"},
-        {"header cut short", sound.substr(0, 60)},
-        {"damaged page", pageDamaged},
+        {"header cut short", readFile(file).substr(0, 60)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -80,9 +72,110 @@ TEST_F(StoreTest, DamagedDatabaseIsReportedAndLeftAlone) {
         EXPECT_TRUE(store->getBinary("key").empty());
         EXPECT_FALSE(store->setBinary("key", bytes("new")));
         store.reset();
-        EXPECT_EQ(readFile(file), c.content) << "the damaged file must not be changed";
+        EXPECT_EQ(readFile(file), c.content) << "the file must not be changed";
         ASSERT_EQ(logLines().size(), logsBefore + 1);
         EXPECT_NE(logLines().back().find(file.string()), std::string::npos) << logLines().back();
+    }
+}
+
+// The pages of `table` of the given type ("leaf", "internal", "overflow").
+std::vector<int> pagesOf(const std::filesystem::path& file, const char* table, const char* type) {
+    sqlite3* db = nullptr;
+    std::vector<int> pages;
+    sqlite3_open(file.c_str(), &db);
+    sqlite3_stmt* query = nullptr;
+    sqlite3_prepare_v2(db, "SELECT pageno FROM dbstat WHERE name = ?1 AND pagetype = ?2 ORDER BY pageno", -1,
+                       &query, nullptr);
+    sqlite3_bind_text(query, 1, table, -1, SQLITE_STATIC);
+    sqlite3_bind_text(query, 2, type, -1, SQLITE_STATIC);
+    while (sqlite3_step(query) == SQLITE_ROW) {
+        pages.push_back(sqlite3_column_int(query, 0));
+    }
+    sqlite3_finalize(query);
+    sqlite3_close(db);
+    return pages;
+}
+
+TEST_F(StoreTest, ADamagedDatabaseLosesOnlyWhatIsOnItsDamagedPages) {
+    const std::filesystem::path file = dir_ / SettingsStore::kFileName;
+    constexpr int kKeys = 200;
+    auto valueOf = [](int k) { return std::vector<std::uint8_t>(300 + k, static_cast<std::uint8_t>(k)); };
+    const struct {
+        const char* name;
+        const char* table;  // whose page is damaged
+        const char* type;
+        int lostAtMost;
+    } cases[] = {
+        {"a page of another program's table inside ours", "notes", "leaf", 0},
+        {"a leaf of our table", "settings", "leaf", 20},
+        {"a leaf of our key index", "sqlite_autoindex_settings_1", "leaf", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+        ASSERT_TRUE(SettingsStore::open(dir_.string())->isWritable());  // made and marked
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_stmt* insert = nullptr;
+        sqlite3_prepare_v2(db, "INSERT INTO settings VALUES (?1, ?2)", -1, &insert, nullptr);
+        for (int k = 0; k < kKeys; ++k) {
+            const std::string key = "key" + std::to_string(k);
+            const std::vector<std::uint8_t> value = valueOf(k);
+            sqlite3_bind_text(insert, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_blob(insert, 2, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+            ASSERT_EQ(sqlite3_step(insert), SQLITE_DONE);
+            sqlite3_reset(insert);
+        }
+        sqlite3_finalize(insert);
+        ASSERT_EQ(
+            sqlite3_exec(
+                db,
+                "COMMIT; CREATE TABLE notes(text); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                "FROM n WHERE i < 300) INSERT INTO notes SELECT printf('%0200d', i) FROM n",
+                nullptr, nullptr, nullptr),
+            SQLITE_OK);
+        sqlite3_close(db);
+        const std::vector<int> pages = pagesOf(file, c.table, c.type);
+        ASSERT_FALSE(pages.empty());
+        std::string damaged = readFile(file);
+        const std::size_t page = static_cast<std::size_t>(pages[pages.size() / 2] - 1) * 4096;
+        for (std::size_t i = page; i < page + 4096; ++i) {
+            damaged[i] = static_cast<char>(i * 7);
+        }
+        writeFile(file, damaged);
+
+        const std::size_t logsBefore = logLines().size();
+        auto store = SettingsStore::open(dir_.string());
+        ASSERT_TRUE(store->isWritable());
+        ASSERT_EQ(logLines().size(), logsBefore + 1);
+        EXPECT_NE(logLines().back().find("was damaged: a copy is kept as"), std::string::npos)
+            << logLines().back();
+        int lost = 0;
+        for (int k = 0; k < kKeys; ++k) {
+            const std::vector<std::uint8_t> value = store->getBinary("key" + std::to_string(k));
+            if (value.empty()) {
+                ++lost;
+            } else {
+                EXPECT_EQ(value, valueOf(k)) << k;
+            }
+        }
+        EXPECT_LE(lost, c.lostAtMost);
+        EXPECT_TRUE(store->setBinary("after", bytes("saved")));
+        store.reset();
+        // The copy aside holds the damaged bytes; the new file is ours and sound.
+        std::vector<std::filesystem::path> copies;
+        for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+            if (entry.path().filename().string().starts_with("settings.db.damaged.")) {
+                copies.push_back(entry.path());
+            }
+        }
+        ASSERT_EQ(copies.size(), 1u);
+        EXPECT_EQ(readFile(copies[0]), damaged);
+        EXPECT_EQ(readFile(file).substr(68, 4), "Kelv");
+        EXPECT_EQ(SettingsStore::open(dir_.string())->getBinary("after"), bytes("saved"));
+        EXPECT_EQ(logLines().size(), logsBefore + 1);
     }
 }
 
@@ -131,6 +224,45 @@ TEST_F(StoreTest, OnlyAnEmptyDatabaseOrOneOfOursIsUsed) {
                 << logLines().back();
         }
     }
+}
+
+TEST_F(StoreTest, AnotherProgramsDatabaseInWalModeIsOnlyLookedAt) {
+    const std::filesystem::path file = dir_ / SettingsStore::kFileName;
+    // Held open by its program, so its write-ahead log and shared memory stay.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other,
+                           "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; CREATE TABLE notes(text);"
+                           "INSERT INTO notes VALUES ('kept')",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    auto contents = [&] {
+        std::string all;
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            all += readFile(file.string() + suffix) + '|';
+        }
+        return all;
+    };
+    const std::string before = contents();
+    auto store = SettingsStore::open(dir_.string());
+    EXPECT_FALSE(store->isUsable());
+    EXPECT_FALSE(store->setBinary("key", bytes("v")));
+    store.reset();
+    EXPECT_EQ(contents(), before);
+    ASSERT_EQ(logLines().size(), 1u);
+    EXPECT_NE(logLines()[0].find("was made by another program"), std::string::npos) << logLines()[0];
+    sqlite3_close(other);
+}
+
+TEST_F(StoreTest, ANewDatabaseOnAFullDiskSaysTheDiskIsFull) {
+    engine::faultyDiskFailWritesAfter(0, engine::DiskFault::Full);
+    auto store = SettingsStore::open(dir_.string(), {engine::faultyDiskVfs()});
+    engine::faultyDiskHeal();
+    EXPECT_FALSE(store->isWritable());
+    EXPECT_NE(store->writeProblem().find("disk is full"), std::string::npos) << store->writeProblem();
+    ASSERT_EQ(logLines().size(), 1u);
+    EXPECT_NE(logLines()[0].find("disk is full"), std::string::npos) << logLines()[0];
+    EXPECT_EQ(logLines()[0].find("rollback"), std::string::npos) << logLines()[0];
 }
 
 TEST_F(StoreTest, MissingDirectoriesAreCreatedPrivate) {

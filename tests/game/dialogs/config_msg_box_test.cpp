@@ -244,8 +244,8 @@ TEST_F(ConfigMsgBoxTest, ItsTextsInEveryLanguageFitTheBox) {
     } cases[] = {
         {0, "SETTING", "Background\nMusic", "Sound FX"},
         {1, "设置", "背景音乐", "音效"},
-        {9, "設定", "背景音楽", "サウンド"},
-        {8, "환경", "배경 음악", "사운드 효과"},
+        {9, "設定", "背景音楽", "効果音"},
+        {8, "설정", "배경 음악", "사운드 효과"},
     };
     for (const auto& c : cases) {
         Config::checkLanguage(c.language);

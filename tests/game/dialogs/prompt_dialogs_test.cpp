@@ -97,6 +97,13 @@ TEST_F(PromptTest, ALongQuestionWrapsAtFourHundredSixty) {
     EXPECT_EQ(question->getLabel()->getContentSize().width, 460);
     EXPECT_GT(question->getLabel()->getStringNumLines(), 1);
 
+    // Every line centred; a Japanese question leaves no "か？" alone on its last line.
+    EXPECT_EQ(question->getLabel()->getHorizontalAlignment(), engine::TextHAlignment::CENTER);
+    question->setText("本当にこのゲームを終了しますか？");
+    ASSERT_EQ(question->getLabel()->getStringNumLines(), 2);
+    EXPECT_GE(question->getLabel()->getLines().back().size(),
+              question->getLabel()->getLines().front().size() - 6);
+
     question->setText("Go back?");
     EXPECT_LT(question->getLabel()->getContentSize().width, 460);
     EXPECT_EQ(question->getLabel()->getStringNumLines(), 1);

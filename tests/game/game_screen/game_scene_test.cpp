@@ -350,6 +350,123 @@ TEST_F(GameSceneTest, BackKeyClosesTheOpenDialogElseAsksToReturn) {
               nullptr);
 }
 
+TEST_F(GameSceneTest, EnterAnswersTheQuestionEscapeOpenedOnItsFocusedButton) {
+    const auto onGame = [this] { return harness.stage().getRunningScene() == game->getParent(); };
+    play(0, 1);
+    auto* question = dynamic_cast<YesOrNoMsgBox*>(game->getMsgBoxByName("ExitMsgBox"));
+    harness.key(engine::KeyCode::Back);
+    ASSERT_FALSE(question->isClosed());
+    EXPECT_EQ(question->keyFocus().focused(), question->getYesButton());
+    // The arrows move the focus; Enter presses no, and the game goes on.
+    harness.key(engine::KeyCode::Right);
+    EXPECT_EQ(question->keyFocus().focused(), question->getNoButton());
+    harness.key(engine::KeyCode::Return);
+    harness.advance(0.6);
+    EXPECT_TRUE(question->isClosed());
+    EXPECT_TRUE(onGame());
+
+    // Opened by a tap, the question shows no focus: Enter is the back key.
+    harness.tap(centreOf(game->getReturnBtn()));
+    ASSERT_FALSE(question->isClosed());
+    EXPECT_FALSE(question->keyFocus().isShown());
+    harness.key(engine::KeyCode::Return);
+    harness.advance(0.6);
+    EXPECT_TRUE(question->isClosed());
+    EXPECT_TRUE(onGame());
+
+    // Escape, then Enter: yes, back to the menu.
+    harness.key(engine::KeyCode::Back);
+    harness.key(engine::KeyCode::Return);
+    harness.step();
+    EXPECT_FALSE(onGame());
+}
+
+TEST_F(GameSceneTest, ABoardPlaysWithTheKeyboardAlone) {
+    play(0, 0);
+    // Moves the cursor to (x, y) with the arrows.
+    const auto goTo = [this](int x, int y) {
+        while (sheet()->getCursor().x != x) {
+            harness.key(sheet()->getCursor().x < x ? engine::KeyCode::Right : engine::KeyCode::Left);
+        }
+        while (sheet()->getCursor().y != y) {
+            harness.key(sheet()->getCursor().y < y ? engine::KeyCode::Up : engine::KeyCode::Down);
+        }
+    };
+    harness.key(engine::KeyCode::Right);  // the first key only shows the cursor
+    ASSERT_TRUE(sheet()->isCursorShown());
+    EXPECT_EQ(sheet()->getCursor(), (Coord{4, 4}));
+    harness.key(engine::KeyCode::Left);
+    harness.key(engine::KeyCode::Down);
+    EXPECT_EQ(sheet()->getCursor(), (Coord{3, 3}));
+    for (int i = 0; i < 12; ++i) {
+        harness.key(engine::KeyCode::Left);  // it stops at the edge
+    }
+    EXPECT_EQ(sheet()->getCursor(), (Coord{0, 3}));
+
+    // A number with a mine beside it: dig it, flag the mines round it, chord.
+    Coord number{-1, -1};
+    for (int y = 0; y < 9 && number.x < 0; ++y) {
+        for (int x = 0; x < 9 && number.x < 0; ++x) {
+            if (!isMine(x, y) && sheet()->getData().valueAt(x, y) > 0) {
+                number = {x, y};
+            }
+        }
+    }
+    goTo(number.x, number.y);
+    harness.key(engine::KeyCode::Space);
+    ASSERT_EQ(sheet()->getCell(number.x, number.y)->getState(), GameCell::OPEN);
+    std::vector<Coord> around;
+    sheet()->getData().visitCellAround(number.x, number.y, [&](int x, int y) { around.push_back({x, y}); });
+    for (const Coord& c : around) {
+        if (isMine(c.x, c.y)) {
+            goTo(c.x, c.y);
+            harness.key(engine::KeyCode::F);
+            EXPECT_EQ(sheet()->getCell(c.x, c.y)->getState(), GameCell::FLAG);
+        }
+    }
+    goTo(number.x, number.y);
+    harness.key(engine::KeyCode::Return);
+    harness.advance(0.5);
+    for (const Coord& c : around) {
+        EXPECT_EQ(sheet()->getCell(c.x, c.y)->getState(), isMine(c.x, c.y) ? GameCell::FLAG : GameCell::OPEN);
+    }
+    EXPECT_TRUE(harness.stage().getRunningScene() == game->getParent())
+        << "Enter chorded, it is no back key here";
+
+    // Zoom keys; a touch hides the cursor.
+    const float fit = sheet()->getScale();
+    harness.key(engine::KeyCode::Plus);
+    EXPECT_NEAR(sheet()->getScale(), fit + 0.2f, 1e-5);
+    harness.key(engine::KeyCode::Minus);
+    EXPECT_NEAR(sheet()->getScale(), fit, 1e-5);
+    harness.key(engine::KeyCode::Plus);
+    harness.key(engine::KeyCode::Num0);
+    EXPECT_FLOAT_EQ(sheet()->getScale(), sheet()->getMinScale());
+    harness.tap({5, 5});
+    EXPECT_FALSE(sheet()->isCursorShown());
+}
+
+TEST_F(GameSceneTest, TheBoardScrollsToKeepTheKeyboardsCursorInView) {
+    play(0, 2);  // 22 x 22 at one unit per point: larger than the zone
+    GameZone* zone = game->getZone();
+    const auto cursorInFrame = [&] {
+        const Coord c = sheet()->getCursor();
+        const engine::Vec2 centre =
+            sheet()->getCellLayer()->convertToWorldSpace({64.0f * float(c.x) + 32, 64.0f * float(c.y) + 32});
+        const engine::Vec2 p = zone->convertToNodeSpace(centre);
+        return p.x >= 32 && p.y >= 32 && p.x <= zone->getContentSize().width - 32 &&
+               p.y <= zone->getContentSize().height - 32;
+    };
+    harness.key(engine::KeyCode::Up);
+    for (const engine::KeyCode key :
+         {engine::KeyCode::Left, engine::KeyCode::Down, engine::KeyCode::Right, engine::KeyCode::Up}) {
+        for (int i = 0; i < 21; ++i) {
+            harness.key(key);
+            ASSERT_TRUE(cursorInFrame()) << sheet()->getCursor().x << "," << sheet()->getCursor().y;
+        }
+    }
+}
+
 TEST_F(GameSceneTest, TheFaceIsSurprisedWhileAFingerPressesACell) {
     play(0, 0);
     const engine::Vec2 cell = sheet()->getCellLayer()->convertToWorldSpace({4 * 64 + 32, 4 * 64 + 32});

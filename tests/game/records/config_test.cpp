@@ -40,15 +40,17 @@ TEST_F(RecordsTest, FirstStartDefaults) {
     EXPECT_TRUE(logLines().empty());
 }
 
-TEST_F(RecordsTest, LoadingRepairsNegativesAndResetsVolumes) {
+TEST_F(RecordsTest, LoadingRepairsWhatTheGameCouldNotHaveWritten) {
     GameSaveData stored;
     stored.musicOn = 0;
+    stored.effectsOn = 7;
     stored.musicVolume = 0.3f;
     stored.effectsVolume = 0.3f;
     stored.bestTime[0] = 12.5f;
     stored.bestTime[1] = -1.0f;
     stored.bestTime[2] = std::nanf("");
     stored.wins[0] = -5;
+    stored.wins[1] = 2;  // more wins than games
     stored.wins[2] = 4;
     stored.games[1] = -3;
     stored.games[2] = 6;
@@ -58,12 +60,14 @@ TEST_F(RecordsTest, LoadingRepairsNegativesAndResetsVolumes) {
     Config::loadData();
     const GameSaveData& data = Config::gameSaveData;
     EXPECT_EQ(data.musicOn, 0);
+    EXPECT_EQ(data.effectsOn, 1);
     EXPECT_FLOAT_EQ(data.musicVolume, 0.8f);
     EXPECT_FLOAT_EQ(data.effectsVolume, 0.8f);
     EXPECT_EQ(data.bestTime[0], 12.5f);
     EXPECT_EQ(data.bestTime[1], 3599.0f);
     EXPECT_EQ(data.bestTime[2], 3599.0f);
     EXPECT_EQ(data.wins[0], 0);
+    EXPECT_EQ(data.wins[1], 0);
     EXPECT_EQ(data.wins[2], 4);
     EXPECT_EQ(data.games[1], 0);
     EXPECT_EQ(data.games[2], 6);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "board/level_data.h"
+#include "records/kept_values.h"
 #include "records/record_repair.h"
 #include "records/record_rules.h"
 #include "support/records_fixture.h"
@@ -272,6 +273,40 @@ TEST_F(RecordsTest, UndecodableValuesAreKeptAsideBeforeTheyCanBeOverwritten) {
         ASSERT_EQ(copiesOf(key).size(), 1u);
         EXPECT_EQ(store->getBinary(copiesOf(key)[0]), value);
     }
+}
+
+TEST_F(RecordsTest, KeptCopiesAreBoundedInNumberAndSize) {
+    const auto store = Save::getStoreInstance();
+    const std::string prefix = std::string(kGameSaveKey) + ".undecodable.";
+    // A start on other junk each time: only the newest copies stay.
+    constexpr int kStarts = 20;
+    auto junk = [](int start) { return Bytes{0x6D, 0x01, 'n', 'o', static_cast<uint8_t>(start)}; };
+    for (int start = 0; start < kStarts; ++start) {
+        this->store(kGameSaveKey, junk(start));
+        resetRecords();
+        GameRecords::loadRecords();
+    }
+    const std::vector<std::string> copies = store->keysStartingWith(prefix);
+    ASSERT_EQ(copies.size(), kMaxKeptCopies);
+    for (std::size_t i = 0; i < copies.size(); ++i) {
+        EXPECT_EQ(store->getBinary(copies[i]), junk(kStarts - int(kMaxKeptCopies) + int(i))) << copies[i];
+    }
+
+    // A value larger than any record is not read whole: its first bytes are kept.
+    Bytes huge(5 << 20);
+    for (std::size_t i = 0; i < huge.size(); ++i) {
+        huge[i] = static_cast<uint8_t>(i * 131 >> 3);
+    }
+    this->store(kLevelSaveKey, huge);
+    resetRecords();
+    GameRecords::loadRecords();
+    EXPECT_TRUE(GameRecords::levelSaveData.empty());
+    const std::vector<std::string> kept =
+        store->keysStartingWith(std::string(kLevelSaveKey) + ".undecodable.");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(store->getBinary(kept[0]), Bytes(huge.begin(), huge.begin() + kKeptPrefixBytes));
+    const auto lines = problems(logLines());
+    EXPECT_NE(lines.back().find("first 4096 of its 5242880 bytes"), std::string::npos) << lines.back();
 }
 
 }  // namespace

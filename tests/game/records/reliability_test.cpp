@@ -359,18 +359,21 @@ TEST_F(DataDirectoryTest, EveryKindOfDirectoryStartsTheGame) {
     }
 }
 
-// Makes `dir` read-only for this process: a read-only bind mount in a mount
-// namespace of its own where the sandbox allows one, else dropping root.
-// Answers "" on success or why neither worked.
-std::string makeUnwritable(const std::string& dir) {
+// Makes `path` (a directory or a file) read-only for this process: a
+// read-only bind mount in a mount namespace of its own where the sandbox
+// allows one, else dropping root (the nobody user may then read but not
+// write it). Answers "" on success or why neither worked.
+std::string makeUnwritable(const std::string& path) {
     if (::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-        ::mount(dir.c_str(), dir.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
-        ::mount(nullptr, dir.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0) {
+        ::mount(path.c_str(), path.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
+        ::mount(nullptr, path.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0) {
         return "";
     }
     const std::string mountError = std::strerror(errno);
-    // The nobody user may enter but not write the directory.
-    if (::chmod(dir.c_str(), 0755) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0) {
+    const bool directory = std::filesystem::is_directory(path);
+    const std::string parent = std::filesystem::path(path).parent_path().string();
+    if (::chmod(path.c_str(), directory ? 0755 : 0444) == 0 &&
+        (directory || ::chmod(parent.c_str(), 0777) == 0) && ::setgid(65534) == 0 && ::setuid(65534) == 0) {
         return "";
     }
     return "no read-only mount (" + mountError + ") and no way to drop privileges (" + std::strerror(errno) +
@@ -413,32 +416,55 @@ ChildOutcome inChild(const std::function<std::string()>& body) {
     return {false, message};
 }
 
-TEST_F(DataDirectoryTest, UnwritableDirectoryStartsOnDefaults) {
-    // A real store with records in it, then made read-only: the game neither
-    // loads a half-usable store nor fails to start.
+TEST_F(DataDirectoryTest, AStoreThatCannotBeWrittenIsStillRead) {
     const std::string data = path("data");
-    engine::SettingsStore::setDataDirectory(data);
-    saveGeneration(4);
-    ASSERT_TRUE(Save::waitForSaves(10s));
-    ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
-    engine::SettingsStore::setDataDirectory(data);
+    for (const char* unwritable : {"data", "data/settings.db"}) {
+        SCOPED_TRACE(unwritable);
+        // A real store with records in it, then made read-only.
+        engine::SettingsStore::setDataDirectory(data);
+        saveGeneration(4);
+        ASSERT_TRUE(Save::waitForSaves(10s));
+        ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
+        engine::SettingsStore::setDataDirectory(data);
 
-    const ChildOutcome outcome = inChild([&]() -> std::string {
-        if (std::string why = makeUnwritable(data); !why.empty()) {
-            return "skip: " + why;
+        const ChildOutcome outcome = inChild([&]() -> std::string {
+            if (std::string why = makeUnwritable(path(unwritable)); !why.empty()) {
+                return "skip: " + why;
+            }
+            resetRecords();
+            Config::loadData();
+            std::string wrong;
+            if (generationOf(Config::gameSaveData) != 4) {
+                wrong += "the settings were not loaded; ";
+            }
+            if (Save::getStoreInstance()->writeProblem().empty()) {
+                wrong += "no reason why records cannot be saved; ";
+            }
+            Config::gameSaveData.wins[0] = 0;
+            Config::bGameSaveDirty = true;
+            Config::saveData();
+            Save::waitForSaves(10s);
+            const auto lines = problems(logLines());
+            const auto notes = std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+                return line.find("records are read but not saved") != std::string::npos;
+            });
+            if (notes != 1 || lines.size() > 2) {  // and the repair of the generation's levels
+                wrong += std::to_string(lines.size()) + " log lines;";
+                for (const auto& line : lines) {
+                    wrong += " [" + line + "]";
+                }
+            }
+            return wrong;
+        });
+        if (outcome.skipped) {
+            GTEST_SKIP() << "cannot make a store read-only here: " << outcome.message;
         }
-        std::string wrong = startsOnDefaults(1);
-        if (wrong.empty() && ::open((data + "/probe").c_str(), O_CREAT | O_WRONLY, 0600) >= 0) {
-            wrong = "the directory was writable after all";
-        }
-        return wrong;
-    });
-    if (outcome.skipped) {
-        GTEST_SKIP() << "cannot make a directory unwritable here: " << outcome.message;
+        EXPECT_EQ(outcome.message, "");
+        // Back in the writable world nothing was written over the records.
+        EXPECT_EQ(storedGenerations(), (std::array<int, 3>{4, 4, 4}));
+        ASSERT_EQ(::chmod(path("data").c_str(), 0700), 0);
+        ASSERT_EQ(::chmod(path("data/settings.db").c_str(), 0600), 0);
     }
-    EXPECT_EQ(outcome.message, "");
-    // Back in the writable world the old records are all there.
-    EXPECT_EQ(storedGenerations(), (std::array<int, 3>{4, 4, 4}));
 }
 
 // A real full disk: a small tmpfs in a mount namespace of the child's own.

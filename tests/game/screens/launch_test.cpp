@@ -46,6 +46,7 @@ protected:
 TEST_F(Launch, RecordsLoadBeforeTheAtlasesAndTheLanguageIsChosenAfter) {
     GameSaveData stored;
     stored.wins[0] = 7;
+    stored.games[0] = 9;
     Save::saveData(&stored, kGameSaveKey);
     ASSERT_TRUE(Save::waitForSaves(std::chrono::seconds(5)));
     app.setLanguageOverride(9);

@@ -353,6 +353,28 @@ TEST_F(LevelSceneTest, AnOpenDialogKeepsTheWheelOffTheMap) {
     EXPECT_FLOAT_EQ(columnY(), middle - 120);
 }
 
+TEST_F(LevelSceneTest, TabReachesTheSettingsButtonAndEnterPressesIt) {
+    openMap();
+    KeyFocus& focus = map->screenFocus();
+    harness.key(engine::KeyCode::Tab);
+    for (int i = 0; i < 60 && focus.focused() != map->getSettingBtn(); ++i) {
+        harness.key(engine::KeyCode::Tab);
+    }
+    ASSERT_EQ(focus.focused(), map->getSettingBtn());
+    harness.key(engine::KeyCode::Return);
+    harness.advance(0.5);
+    ConfigMsgBox* settings = map->getConfigMsgBox();
+    EXPECT_FALSE(settings->isClosed());
+    EXPECT_EQ(settings->keyFocus().focused(), settings->getMusicSwitch());
+    // Down to the effects switch; Enter flips it.
+    const bool effects = Config::gameSaveData.effectsOn != 0;
+    harness.key(engine::KeyCode::Down);
+    harness.key(engine::KeyCode::Return);
+    harness.advance(0.5);
+    EXPECT_EQ(Config::gameSaveData.effectsOn != 0, !effects);
+    EXPECT_TRUE(mapRunning());
+}
+
 TEST_F(LevelSceneTest, UnlockRatioPutsTheFrontierAFifthUpAndClamps) {
     // n = 1180 / 200 * 5 levels fit in one screen height.
     const float n = 1180.0f / 200 * 5;

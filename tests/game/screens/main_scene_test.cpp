@@ -407,6 +407,41 @@ TEST_F(MainMenu, EachDifficultyOfTheChooserStartsItsEndlessGame) {
     EXPECT_EQ(harness.findAll<MutiBtnMsgBox>().size(), 1u);  // made once, reused
 }
 
+TEST_F(MainMenu, TheKeyboardAloneStartsAGameThroughTheFocusedButtons) {
+    startReady();
+    KeyFocus& focus = menu->screenFocus();
+    EXPECT_FALSE(focus.isShown());
+    harness.key(engine::KeyCode::Tab);  // the first key shows the focus
+    ASSERT_TRUE(focus.isShown());
+    engine::Node* first = focus.focused();
+    harness.key(engine::KeyCode::Up);  // back round to the last button
+    harness.key(engine::KeyCode::Down);
+    EXPECT_EQ(focus.focused(), first);
+    for (int i = 0; i < 8 && focus.focused() != menu->getMenuBtns()[1]; ++i) {
+        harness.key(engine::KeyCode::Tab);
+    }
+    ASSERT_EQ(focus.focused(), menu->getMenuBtns()[1]);
+
+    // A touch hides it; the next key shows it where it was.
+    harness.tap({5, 5});
+    EXPECT_FALSE(focus.isShown());
+    harness.key(engine::KeyCode::Tab);
+    EXPECT_EQ(focus.focused(), menu->getMenuBtns()[1]);
+
+    harness.key(engine::KeyCode::Return);
+    harness.advance(1);
+    MutiBtnMsgBox* chooser = menu->getDiffcultChooseMsgBox();
+    ASSERT_FALSE(chooser->isClosed());
+    EXPECT_EQ(chooser->keyFocus().focused(), chooser->getBox()->getChildByName("BtnEasy"));
+    harness.key(engine::KeyCode::Down);
+    EXPECT_EQ(chooser->keyFocus().focused(), chooser->getBox()->getChildByName("BtnMedium"));
+    harness.key(engine::KeyCode::Return);
+    harness.step();
+    EXPECT_EQ(gDifficulty, 1);
+    EXPECT_NE(dynamic_cast<GameScene*>(harness.stage().getRunningScene()->getChildren().front().get()),
+              nullptr);
+}
+
 TEST_F(MainMenu, TheSettingsButtonOpensTheScreensOwnSettingsDialog) {
     startReady();
     for (int round = 0; round < 2; ++round) {

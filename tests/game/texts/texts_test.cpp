@@ -28,13 +28,13 @@ TEST(TextsTest, TablesAndLookup) {
         {2, "STR_YES", "Yes"},  // French has no table: English
         {11, "STR_QUERY_EXIT", "Are you sure to quit the game?"},
         {0, "LBL_BGM", "Background\nMusic"},
-        {9, "STR_YES", "は"},
-        {9, "STR_YES_NO", "は\xEF\xBC\x9F"},  // full-width question mark
-        {9, "STR_QUERY_EXIT", "ゲームを終瞭しますか？"},
+        {9, "STR_YES", "はい"},
+        {9, "STR_YES_NO", "よろしいですか\xEF\xBC\x9F"},  // full-width question mark
+        {9, "STR_QUERY_EXIT", "ゲームを終了しますか？"},
         {8, "STR_YES", "예"},
         {8, "STR_NO", "아니요"},
         {8, "LBL_WIN_TIME", "시간 :"},
-        {8, "STR_ARE_YOU_OK", "괜찮 니?"},
+        {8, "STR_ARE_YOU_OK", "확실합니까?"},
         {8, "LBL_BGM", "배경 음악"},
         {1, "STR_YES_NO", "是不是？"},
         {1, "LBL_WIN_TIME", "本次时间:"},

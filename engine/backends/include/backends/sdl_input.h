@@ -21,6 +21,7 @@ namespace engine {
 //   fingers                touches 1, 2, ... (the lowest free id per new finger)
 //   Escape, AC_BACK        KeyCode::Back (the desktop's back key)
 //   Return, keypad Enter   KeyCode::Return
+//   + = keypad +           KeyCode::Plus; - and keypad - KeyCode::Minus; keypad 0 KeyCode::Num0
 //   focus lost, minimised  going to the background; focus back, restored: foreground
 //   window closed, quit    quit
 //

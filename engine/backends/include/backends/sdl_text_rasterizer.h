@@ -42,6 +42,9 @@ public:
     int measure(std::string_view font, float size, std::string_view utf8) override;
     bool renderLine(std::string_view font, float size, std::string_view utf8, Image& out) override;
     // The default face becomes the one for `language` (findDefaultFontFace).
+    // Fontconfig is asked only when the language needs another face than the
+    // one in use: one with Han forms of its own (zh, ja, ko) needs its own,
+    // any other the face given at creation.
     void setLanguage(std::string_view language) override;
 
 private:
@@ -51,6 +54,9 @@ private:
 
     std::mutex _mutex;
     FontFace _defaultFace;
+    // The language whose Han forms the default face was chosen for; "" for
+    // the face given at creation.
+    std::string _faceLanguage;
     std::map<std::string, FontFace, std::less<>> _resolved;  // font name -> face
     std::set<std::string, std::less<>> _reportedMissing;
     std::map<std::string, _TTF_Font*> _open;  // "file#index#pixels" -> font
