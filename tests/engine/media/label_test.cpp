@@ -12,6 +12,7 @@ namespace {
 using label_wrapping::BlockRasterizer;
 using label_wrapping::kCjkWrapping;
 using label_wrapping::kLatinWrapping;
+using label_wrapping::Lines;
 using label_wrapping::WrapCase;
 
 class LabelTest : public ::testing::Test {

@@ -59,18 +59,20 @@ TEST(TextsTest, TablesAndLookup) {
 TEST(TextsTest, FirstPreferredLanguageWithATable) {
     const struct {
         std::vector<int> preferred;
-        const char* yes;
+        int shown;
     } cases[] = {
-        {{2, 9}, "は"},      // French, Japanese
-        {{1, 9}, "是"},      // zh-TW comes as Chinese
-        {{3, 11, 8}, "예"},  // German, another, Korean
-        {{2, 3}, "Yes"},     // none with a table
-        {{}, "Yes"},
+        {{2, 9}, 9},      // French, Japanese
+        {{1, 9}, 1},      // zh-TW comes as Chinese
+        {{3, 11, 8}, 8},  // German, another, Korean
+        {{2, 3}, 0},      // none with a table: English
+        {{}, 0},
     };
     for (const auto& c : cases) {
         Config::checkLanguage(c.preferred);
-        EXPECT_EQ(Config::getText("STR_YES"), c.yes) << ::testing::PrintToString(c.preferred);
+        EXPECT_EQ(Config::getText("STR_YES"), Config::_rc.at(c.shown).at("STR_YES"))
+            << ::testing::PrintToString(c.preferred);
     }
+    EXPECT_NE(Config::_rc.at(9).at("STR_YES"), Config::_rc.at(0).at("STR_YES"));
     Config::checkLanguage(0);
 }
 
