@@ -144,7 +144,7 @@ int main(int argc, char** argv) {
     {
         engine::Stage stage;
         auto run = [&](engine::Application& app) {
-            app.setSystemLocale(engine::DesktopFrontEnd::systemLocale());
+            app.setSystemLocales({engine::DesktopFrontEnd::systemLocale()});
             app.setLanguageOverride(options->language);
             if (!options->screenshotPath.empty()) {
                 app.requestScreenshot(options->screenshotPath, options->screenshotAfter.value_or(0.0));

@@ -16,8 +16,10 @@ packages=(
   desktop-file-utils appstream dpkg-dev lintian
 )
 if [ "${1:-}" = web ]; then
-  # The browser build (scripts/web.sh) and its test in a real browser.
-  packages+=(emscripten dpkg-dev tcl chromium python3)
+  # The browser build (scripts/web.sh) and its test in a real browser,
+  # driven by Python's standard library through the DevTools protocol;
+  # hb-subset cuts the page's fonts down to the glyphs of the game's texts.
+  packages+=(emscripten dpkg-dev tcl chromium python3 libharfbuzz-bin)
 fi
 if [ "${1:-}" = --list ]; then
   printf '%s\n' "${packages[@]}"

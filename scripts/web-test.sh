@@ -4,7 +4,9 @@
 # screen as the reference, serves the page on the loopback address twice (as
 # is, where it runs without threads, and cross-origin isolated, where it runs
 # the threaded program), starts the browser with its DevTools port and runs
-# tests/web/ against it.
+# the checks of tests/web/ against it (tests/web/run.py: Python's standard
+# library speaks the DevTools protocol). "scripts/web-test.sh -k TEXT" runs
+# only the checks whose name contains TEXT.
 # Measurements (download size, times, frame cost) go to build/web/measures.json.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,9 +15,10 @@ scripts/web.sh build
 work=$(mktemp -d)
 server_pid=""
 isolated_pid=""
+checks_pid=""
 browser_pid=""
 cleanup() {
-    for pid in "$browser_pid" "$server_pid" "$isolated_pid"; do
+    for pid in "$browser_pid" "$server_pid" "$isolated_pid" "$checks_pid"; do
         [ -z "$pid" ] || kill "$pid" 2>/dev/null || true
     done
     wait 2>/dev/null || true
@@ -37,6 +40,9 @@ python3 scripts/web/serve.py build/web/site 0 --quiet >"$work/server.log" 2>&1 &
 server_pid=$!
 python3 scripts/web/serve.py build/web/site 0 --quiet --isolated >"$work/isolated.log" 2>&1 &
 isolated_pid=$!
+# Pages of the checks' own (build/web/checks/), e.g. the label wrapping table.
+python3 scripts/web/serve.py build/web/checks 0 --quiet >"$work/checks.log" 2>&1 &
+checks_pid=$!
 
 browser=${KELVARA_CHROMIUM:-$(command -v chromium || command -v chromium-browser || true)}
 if [ -z "$browser" ]; then
@@ -66,6 +72,7 @@ wait_for() {
 }
 wait_for "the page server" 'grep -q "^serving" "$work/server.log"'
 wait_for "the isolated page server" 'grep -q "^serving" "$work/isolated.log"'
+wait_for "the checks' server" 'grep -q "^serving" "$work/checks.log"'
 wait_for "the browser" '[ -s "$work/profile/DevToolsActivePort" ]'
 served_at() { sed -n 's|.*\(http://127.0.0.1:[0-9]*/\).*|\1|p' "$1"; }
 
@@ -73,13 +80,14 @@ measures=build/web/measures.json
 rm -f "$measures"
 KELVARA_DEBUG_PORT=$(head -1 "$work/profile/DevToolsActivePort") \
     KELVARA_PAGE_URL="$(served_at "$work/server.log")" KELVARA_ISOLATED_URL="$(served_at "$work/isolated.log")" \
+    KELVARA_CHECKS_URL="$(served_at "$work/checks.log")" \
     KELVARA_REFERENCE="$reference" KELVARA_MEASURES="$measures" \
-    node --experimental-websocket --no-warnings --test --test-concurrency=1 tests/web/
+    python3 -B tests/web/run.py "$@"
 python3 - "$measures" build/web/site <<'PY'
 import gzip, json, pathlib, sys
 measures = pathlib.Path(sys.argv[1])
 site = pathlib.Path(sys.argv[2])
-data = json.loads(measures.read_text())
+data = json.loads(measures.read_text()) if measures.exists() else {}
 for name in ("index.wasm", "index.data", "index.js", "index.html",
              "index-mt.wasm", "index-mt.data", "index-mt.js", "index-mt.worker.js"):
     raw = (site / name).read_bytes()

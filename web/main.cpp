@@ -15,6 +15,7 @@
 
 #include "backends/web_front_end.h"
 #include "backends/web_platform.h"
+#include "config/config.h"
 #include "engine/application.h"
 #include "engine/detached.h"
 #include "engine/settings_store.h"
@@ -70,6 +71,37 @@ void frameCallback(void*) {
     runOneFrame();
 }
 
+void startGame() {
+    if (!gGame->app.start(gGame->frontEnd, gGame->stage)) {
+        endGame();
+        return;
+    }
+    emscripten_set_main_loop_arg(frameCallback, nullptr, 0, false);
+}
+
+// The data package's font holds the glyphs of English only; to show Chinese,
+// Japanese or Korean the page fetches the font that has theirs too and puts it
+// in the first one's place before any text is drawn, then starts the game.
+void fetchFontAndStart() {
+    // clang-format off
+    EM_ASM({
+        fetch(UTF8ToString($0))
+            .then((response) => {
+                if (!response.ok) throw new Error('HTTP ' + response.status);
+                return response.arrayBuffer();
+            })
+            .then((bytes) => {
+                FS.writeFile(UTF8ToString($1), new Uint8Array(bytes));
+                Module._kelvara_font_fetched(1);
+            })
+            .catch((error) => {
+                console.warn('web: the font for this language could not be fetched (' + error + ')');
+                Module._kelvara_font_fetched(0);
+            });
+    }, engine::kWebCjkFontAddress, engine::kWebFontFile);
+    // clang-format on
+}
+
 }  // namespace
 
 extern "C" {
@@ -101,6 +133,15 @@ EMSCRIPTEN_KEEPALIVE void kelvara_back_gesture() {
 EMSCRIPTEN_KEEPALIVE double kelvara_mean_frame_ms() {
     return gGame == nullptr ? 0.0 : gGame->frameClock.meanMilliseconds();
 }
+
+// The page has fetched the font of the language shown (1), or could not (0):
+// the game starts, without that language's glyphs if it must.
+EMSCRIPTEN_KEEPALIVE void kelvara_font_fetched(int fetched) {
+    if (fetched == 0) {
+        std::fprintf(stderr, "kelvara: texts in this language cannot be drawn without their font\n");
+    }
+    startGame();
+}
 }
 
 int main(int argc, char** argv) {
@@ -126,7 +167,7 @@ int main(int argc, char** argv) {
     engine::SettingsStore::setDataDirectory(engine::kWebDataDirectory);
 
     gGame = new WebGame;  // lives as long as the page
-    gGame->app.setSystemLocale(engine::WebFrontEnd::browserLocale());
+    gGame->app.setSystemLocales(engine::WebFrontEnd::browserLocales());
     if (options) {
         gGame->app.setLanguageOverride(options->language);
     }
@@ -136,10 +177,11 @@ int main(int argc, char** argv) {
     if (open && !play) {
         openWhenLoaded(gGame->stage, *open);
     }
-    if (!gGame->app.start(gGame->frontEnd, gGame->stage)) {
-        endGame();
-        return 1;
+    if (Config::shownLanguage(gGame->app.getPreferredLanguages()) ==
+        static_cast<int>(engine::LanguageType::ENGLISH)) {
+        startGame();
+    } else {
+        fetchFontAndStart();
     }
-    emscripten_set_main_loop_arg(frameCallback, nullptr, 0, false);
     return 0;
 }

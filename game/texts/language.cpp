@@ -5,5 +5,6 @@
 
 void Texts::checkLanguage() {
     const engine::Application* app = engine::Application::getInstance();
-    checkLanguage(app ? app->getCurrentLanguage() : static_cast<int>(engine::LanguageType::ENGLISH));
+    checkLanguage(app ? app->getPreferredLanguages()
+                      : std::vector{static_cast<int>(engine::LanguageType::ENGLISH)});
 }

@@ -2,6 +2,8 @@
 
 #include "texts/texts.h"
 
+#include <algorithm>
+
 #include "engine/label.h"
 #include "texts/texts_table.h"
 
@@ -27,6 +29,16 @@ std::map<int32_t, Texts::TextTable> buildTables() {
 // Defined together so that rc is set only after _rc has been built.
 std::map<int32_t, Texts::TextTable> Texts::_rc = buildTables();
 Texts::TextTable* Texts::rc = &Texts::_rc.at(kEnglish);
+
+int Texts::shownLanguage(const std::vector<int>& preferredCodes) {
+    const auto shown = std::find_if(preferredCodes.begin(), preferredCodes.end(),
+                                    [](int code) { return _rc.contains(code); });
+    return shown != preferredCodes.end() ? *shown : kEnglish;
+}
+
+void Texts::checkLanguage(const std::vector<int>& preferredCodes) {
+    checkLanguage(shownLanguage(preferredCodes));
+}
 
 void Texts::checkLanguage(int languageCode) {
     auto found = _rc.find(languageCode);

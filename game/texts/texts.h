@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 class Texts {
 public:
@@ -16,10 +17,13 @@ public:
     // The current language's table inside _rc.
     static TextTable* rc;
 
-    // Makes the device language's table current (English when the language
-    // has none, or when no application is running).
+    // Makes the table of the first of the user's preferred languages that has
+    // one current (English when none has, or when no application is running).
     static void checkLanguage();
+    static void checkLanguage(const std::vector<int>& preferredCodes);
     static void checkLanguage(int languageCode);
+    // The code of the language checkLanguage(preferredCodes) shows.
+    static int shownLanguage(const std::vector<int>& preferredCodes);
     // The current language's text for `key`; a key the table lacks reads as
     // the empty text and is added to the table as such. The reference stays
     // valid for the whole run.

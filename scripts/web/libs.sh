@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the static WebAssembly libraries the browser build links (zlib,
-# libpng, FreeType, SDL2, SDL2_image, SDL2_ttf, SDL2_mixer, SQLite) from
+# libpng, FreeType, SDL2, SDL2_image, SDL2_ttf, SDL2_mixer, SQLite,
+# libunibreak) from
 # Debian's source packages, with Debian's emscripten, for both variants of the
 # page: without threads, and with threads (-pthread) for a page served
 # cross-origin isolated. Only SDL2 and SQLite differ between the two: they
@@ -169,6 +170,25 @@ build_sqlite() {
     rm -rf "$build"
 }
 
+# libunibreak's line breaking, the same version as the desktop's: its three
+# sources compiled directly (its build system is autotools for a shared
+# library).
+build_unibreak() {
+    local source=$1/src prefix=$2
+    local build=$prefix.build
+    rm -rf "$build"
+    mkdir -p "$build" "$prefix/lib/pkgconfig" "$prefix/include"
+    local objects=()
+    for name in linebreak linebreakdata linebreakdef; do
+        emcc -O2 -c "$source/$name.c" -o "$build/$name.o"
+        objects+=("$build/$name.o")
+    done
+    emar rcs "$prefix/lib/libunibreak.a" "${objects[@]}"
+    cp "$source/linebreak.h" "$source/linebreakdef.h" "$prefix/include/"
+    write_pc "$prefix" libunibreak "$(basename "$1" | sed 's/^libunibreak-//')" -lunibreak
+    rm -rf "$build"
+}
+
 # library [--threads] PACKAGE BUILDER [OPTIONS...]: fetched and built unless
 # its prefix for the current source version is already done with the same
 # recipe (builder, flags and options, kept in the prefix's .done). --threads
@@ -221,6 +241,7 @@ library libsdl2-mixer cmake_build -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=O
     -DSDL2MIXER_MP3=ON -DSDL2MIXER_MP3_DRMP3=ON -DSDL2MIXER_MP3_MPG123=OFF -DSDL2MIXER_OPUS=OFF \
     -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_WAVPACK=OFF
 library sqlite3 build_sqlite
+library libunibreak build_unibreak
 single=("${prefixes[@]}")
 
 # The threaded variant: the shared libraries, SDL2 and SQLite built with threads.

@@ -189,6 +189,50 @@ TEST(AssetFiles, AppIconsAreSquareAtEveryThemeSize) {
     EXPECT_NE(head.find("<svg"), std::string::npos);
 }
 
+// The page's icons: the manifest's at their sizes (the maskable one opaque to
+// its corners, for a launcher's mask to cut), and favicon.ico a directory of
+// one PNG per size.
+TEST(AssetFiles, PageIconsAndFavicon) {
+    const auto square = [](const std::string& file, int size) {
+        std::string error;
+        const auto pic = decodePng(file, &error);
+        EXPECT_TRUE(pic) << error;
+        EXPECT_TRUE(pic && pic->width == size && pic->height == size) << file;
+        return pic ? pic->rgba[3] : -1;  // the top left corner's alpha
+    };
+    for (const int size : assetgen::kPageIconSizes) {
+        EXPECT_EQ(square(resDir() + "/" + assetgen::pageIconPath(size), size), 0);
+    }
+    EXPECT_EQ(square(resDir() + "/" + assetgen::maskableIconPath(), assetgen::kMaskableIconSize), 255);
+
+    std::ifstream in(resDir() + "/" + assetgen::faviconPath(), std::ios::binary);
+    const std::string ico((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto number = [&](size_t at, int bytes) {
+        uint32_t value = 0;
+        for (int i = bytes - 1; i >= 0; --i) {
+            value = value << 8 | static_cast<unsigned char>(ico.at(at + i));
+        }
+        return value;
+    };
+    ASSERT_GE(ico.size(), 6u);
+    EXPECT_EQ(number(2, 2), 1u);  // an icon
+    ASSERT_EQ(number(4, 2), assetgen::kFaviconSizes.size());
+    const fs::path scratch =
+        fs::temp_directory_path() / ("favicon_test_" + std::to_string(getpid()) + ".png");
+    for (size_t i = 0; i < assetgen::kFaviconSizes.size(); ++i) {
+        const size_t entry = 6 + 16 * i;
+        const int size = assetgen::kFaviconSizes[i];
+        EXPECT_EQ(number(entry, 1), uint32_t(size));
+        EXPECT_EQ(number(entry + 1, 1), uint32_t(size));
+        const uint32_t length = number(entry + 8, 4);
+        const uint32_t offset = number(entry + 12, 4);
+        ASSERT_LE(size_t(offset) + length, ico.size());
+        std::ofstream(scratch, std::ios::binary).write(ico.data() + offset, length);
+        square(scratch.string(), size);
+    }
+    fs::remove(scratch);
+}
+
 // Frames the screens stretch as nine-slice images, with the cap insets they
 // use (x, y, width, height of the stretchable centre): the centre and the caps
 // on all four sides must lie inside the frame.
@@ -326,7 +370,8 @@ TEST(AssetFiles, GeneratorWritesTheSameBytesOnEveryRunAndAContactSheet) {
         ++compared;
     }
     EXPECT_EQ(compared, 2 * assetgen::kAtlasCount + assetgen::imageAssets().size() +
-                            assetgen::soundAssets().size() + assetgen::kIconSizes.size() + 1);
+                            assetgen::soundAssets().size() + assetgen::kIconSizes.size() + 1 +
+                            assetgen::kPageIconSizes.size() + 2);  // the maskable icon and the favicon
     std::string error;
     const auto sheet = decodePng((dir / "sheet.png").string(), &error);
     EXPECT_TRUE(sheet) << error;

@@ -5,13 +5,14 @@
 // that one's files are fetched ahead.
 const CACHE = 'kelvara';
 const program = new URL(self.location).searchParams.get('program') === 'index-mt' ? 'index-mt' : 'index';
+const pageFiles = ['manifest.webmanifest', 'favicon.ico', 'icon-192.png', 'icon-512.png', 'icon-maskable-512.png'];
 const programFiles = program === 'index-mt'
   ? ['index-mt.js', 'index-mt.wasm', 'index-mt.worker.js', 'index-mt.data']
   : ['index.js', 'index.wasm', 'index.data'];
 
 self.addEventListener('install', (event) => {
   event.waitUntil(
-    caches.open(CACHE).then((cache) => cache.addAll(['./', 'index.html', 'host.js', ...programFiles])),
+    caches.open(CACHE).then((cache) => cache.addAll(['./', 'index.html', 'host.js', ...pageFiles, ...programFiles])),
   );
   self.skipWaiting();
 });

@@ -373,7 +373,8 @@ std::string DesktopFrontEnd::systemLocale() {
         !locale.empty()) {
         return locale;
     }
-    return sdlPreferredLocale();
+    const std::vector<std::string> preferred = sdlPreferredLocales();
+    return preferred.empty() ? "" : preferred.front();
 }
 
 }  // namespace engine

@@ -8,19 +8,6 @@
 
 namespace engine {
 
-SDL_Renderer* createRendererByName(SDL_Window* window, const char* driver, bool vsync) {
-    for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
-        SDL_RendererInfo info;
-        if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::string_view(info.name) == driver) {
-            const bool software = std::string_view(driver) == "software";
-            const Uint32 flags = (software ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED) |
-                                 (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-            return SDL_CreateRenderer(window, i, flags);
-        }
-    }
-    return nullptr;
-}
-
 SDL_Surface* readRendererPixels(SDL_Renderer* renderer, int width, int height) {
     SDL_Surface* copy = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
     if (copy == nullptr) {

@@ -4,21 +4,22 @@
 
 namespace engine {
 
-std::string sdlPreferredLocale() {
+std::vector<std::string> sdlPreferredLocales() {
+    std::vector<std::string> names;
     SDL_Locale* locales = SDL_GetPreferredLocales();
     if (locales == nullptr) {
-        return "";
+        return names;
     }
-    std::string first;
-    if (locales[0].language != nullptr) {
-        first = locales[0].language;
-        if (locales[0].country != nullptr) {
-            first += '_';
-            first += locales[0].country;
+    for (const SDL_Locale* l = locales; l->language != nullptr; ++l) {
+        std::string name = l->language;
+        if (l->country != nullptr) {
+            name += '_';
+            name += l->country;
         }
+        names.push_back(std::move(name));
     }
     SDL_free(locales);
-    return first;
+    return names;
 }
 
 }  // namespace engine

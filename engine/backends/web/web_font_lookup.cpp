@@ -1,5 +1,6 @@
-// The browser has no fontconfig: the page's data package carries the one
-// four-script face, and every family resolves to it.
+// The browser has no fontconfig: the page carries the one four-script face
+// (cut down to the glyphs of the game's texts), and every family resolves to
+// it.
 
 #include <sys/stat.h>
 

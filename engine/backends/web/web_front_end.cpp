@@ -160,8 +160,8 @@ double WebFrontEnd::now() const {
 
 void WebFrontEnd::waitUntil(double /*time*/) {}
 
-std::string WebFrontEnd::browserLocale() {
-    return sdlPreferredLocale();
+std::vector<std::string> WebFrontEnd::browserLocales() {
+    return sdlPreferredLocales();
 }
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/ref.h"
 #include "engine/texture.h"
@@ -178,12 +179,18 @@ public:
     virtual void applicationDidEnterBackground() = 0;
     virtual void applicationWillEnterForeground() = 0;
 
-    // The device language as a LanguageType code, from the system locale
-    // unless setLanguageOverride() fixed it.
+    // The device language as a LanguageType code: the first of
+    // getPreferredLanguages().
     int getCurrentLanguage() const;
+    // The LanguageType codes of the user's preferred languages, most wanted
+    // first: the override alone when setLanguageOverride() fixed it, else one
+    // per system locale (English when none is known). A game showing only
+    // some languages takes the first it has.
+    std::vector<int> getPreferredLanguages() const;
     void setLanguageOverride(std::optional<int> code) { _languageOverride = code; }
-    // The system locale the front end reported ("" when unknown).
-    void setSystemLocale(std::string locale) { _systemLocale = std::move(locale); }
+    // The system locales the front end reported, most wanted first (empty
+    // or "" when unknown).
+    void setSystemLocales(std::vector<std::string> locales) { _systemLocales = std::move(locales); }
 
     // The view of the running front end; false outside run().
     bool hasView() const;
@@ -215,7 +222,7 @@ private:
     FrontEnd* _frontEnd = nullptr;
     Stage* _stage = nullptr;
     std::optional<int> _languageOverride;
-    std::string _systemLocale;
+    std::vector<std::string> _systemLocales;
     std::string _screenshotPath;
     double _screenshotAfter = 0.0;
     bool _inBackground = false;

@@ -48,10 +48,21 @@ Application* Application::getInstance() {
 }
 
 int Application::getCurrentLanguage() const {
+    return getPreferredLanguages().front();
+}
+
+std::vector<int> Application::getPreferredLanguages() const {
     if (_languageOverride) {
-        return *_languageOverride;
+        return {*_languageOverride};
     }
-    return languageCodeFromLocale(_systemLocale);
+    std::vector<int> codes;
+    for (const std::string& locale : _systemLocales) {
+        codes.push_back(languageCodeFromLocale(locale));
+    }
+    if (codes.empty()) {
+        codes.push_back(languageCodeFromLocale(""));
+    }
+    return codes;
 }
 
 bool Application::hasView() const {

@@ -1,10 +1,6 @@
 #include "text_layout.h"
 
-#if KELVARA_HAVE_UNIBREAK
 #include <linebreak.h>
-#else
-enum { LINEBREAK_MUSTBREAK, LINEBREAK_ALLOWBREAK, LINEBREAK_NOBREAK };
-#endif
 
 #include <cstdint>
 #include <mutex>
@@ -27,7 +23,6 @@ std::size_t lengthAt(std::string_view s, std::size_t i) {
     return std::min(sequenceLength(static_cast<unsigned char>(s[i])), s.size() - i);
 }
 
-#if KELVARA_HAVE_UNIBREAK
 std::uint32_t decode(std::string_view s) {
     const auto b = [&](std::size_t i) {
         return static_cast<std::uint32_t>(static_cast<unsigned char>(s[i]));
@@ -83,24 +78,6 @@ std::vector<char> breakOpportunities(std::string_view paragraph, std::string_vie
                         lang.empty() ? nullptr : lang.c_str(), breaks.data());
     return breaks;
 }
-#else
-// Without the library (the browser build): a break after the last space of
-// each run of spaces, so text without spaces wraps between characters only
-// where it is wider than the line.
-std::vector<char> breakOpportunities(std::string_view paragraph, std::string_view) {
-    std::vector<char> breaks(paragraph.size(), LINEBREAK_NOBREAK);
-    for (std::size_t i = 0; i + 1 < paragraph.size(); ++i) {
-        if ((paragraph[i] == ' ' || paragraph[i] == '\t') && paragraph[i + 1] != ' ' &&
-            paragraph[i + 1] != '\t') {
-            breaks[i] = LINEBREAK_ALLOWBREAK;
-        }
-    }
-    if (!breaks.empty()) {
-        breaks.back() = LINEBREAK_MUSTBREAK;
-    }
-    return breaks;
-}
-#endif
 
 bool isSpace(char c) {
     return c == ' ' || c == '\t';

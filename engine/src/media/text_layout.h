@@ -5,8 +5,7 @@
 // breaking rules (UAX #14, from libunibreak): between words at spaces, between
 // the characters of Chinese and Japanese text, never before closing or after
 // opening punctuation. Korean keeps its words whole (Hangul breaks like
-// letters, at spaces), as Korean typesetting does. Built without libunibreak
-// (the browser build) it breaks only at spaces. Measuring is left to a
+// letters, at spaces), as Korean typesetting does. Measuring is left to a
 // callback so that the same code serves every rasteriser.
 
 #include <functional>

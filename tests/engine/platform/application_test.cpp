@@ -186,13 +186,20 @@ TEST(ApplicationLanguage, OverrideWinsOverTheSystemLocale) {
         void applicationDidEnterBackground() override {}
         void applicationWillEnterForeground() override {}
     } app;
-    app.setSystemLocale("ko_KR.UTF-8");
+    app.setSystemLocales({"ko_KR.UTF-8"});
     EXPECT_EQ(app.getCurrentLanguage(), 8);
     app.setLanguageOverride(9);
     EXPECT_EQ(app.getCurrentLanguage(), 9);
+    app.setSystemLocales({"fr_FR", "ko"});
+    EXPECT_EQ(app.getPreferredLanguages(), std::vector<int>{9});
     app.setLanguageOverride(std::nullopt);
-    app.setSystemLocale("");
-    EXPECT_EQ(app.getCurrentLanguage(), 0);
+    EXPECT_EQ(app.getPreferredLanguages(), (std::vector<int>{2, 8}));
+    EXPECT_EQ(app.getCurrentLanguage(), 2);
+    for (const std::vector<std::string>& unknown :
+         {std::vector<std::string>{}, std::vector<std::string>{""}}) {
+        app.setSystemLocales(unknown);
+        EXPECT_EQ(app.getPreferredLanguages(), std::vector<int>{0});
+    }
 }
 
 }  // namespace

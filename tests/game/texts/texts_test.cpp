@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "config/config.h"
 
@@ -50,6 +51,28 @@ TEST(TextsTest, TablesAndLookup) {
     EXPECT_EQ(Config::getText("STR_YESS"), "");
     EXPECT_EQ(Config::_rc.at(8).count("STR_YESS"), 1u);
     Config::_rc.at(8).erase("STR_YESS");
+    Config::checkLanguage(0);
+}
+
+// The user's languages are taken in order: the first with a table wins
+// (Traditional Chinese readers get the Chinese table), English when none has.
+TEST(TextsTest, FirstPreferredLanguageWithATable) {
+    const struct {
+        std::vector<int> preferred;
+        int shown;
+    } cases[] = {
+        {{2, 9}, 9},      // French, Japanese
+        {{1, 9}, 1},      // zh-TW comes as Chinese
+        {{3, 11, 8}, 8},  // German, another, Korean
+        {{2, 3}, 0},      // none with a table: English
+        {{}, 0},
+    };
+    for (const auto& c : cases) {
+        Config::checkLanguage(c.preferred);
+        EXPECT_EQ(Config::getText("STR_YES"), Config::_rc.at(c.shown).at("STR_YES"))
+            << ::testing::PrintToString(c.preferred);
+    }
+    EXPECT_NE(Config::_rc.at(9).at("STR_YES"), Config::_rc.at(0).at("STR_YES"));
     Config::checkLanguage(0);
 }
 

@@ -2,9 +2,11 @@
 
 #include <cairo-svg.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "art.h"
 #include "render.h"
@@ -48,7 +50,92 @@ bool writeSvg(const std::string& file, int side) {
     return writeFile(file, svg.data(), svg.size());
 }
 
+// The maskable icon: the sky to every edge, and the icon inside the middle
+// 80 % circle that a launcher may keep (a square of 56 % of the side fits it).
+void maskableIcon(cairo_t* cr, double w, double h) {
+    art::sky(cr, w, h);
+    const double side = 0.56 * w;
+    cairo_save(cr);
+    cairo_translate(cr, (w - side) / 2, (h - side) / 2);
+    appIcon(cr, side, side * h / w);
+    cairo_restore(cr);
+}
+
+bool writePicture(const Painter& paint, int size, const std::string& file) {
+    cairo_surface_t* pic = renderPicture(paint, size, size);
+    const bool ok = writePng(pic, file);
+    cairo_surface_destroy(pic);
+    return ok;
+}
+
+void appendLittleEndian(std::string& out, uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) {
+        out.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
+    }
+}
+
+// An ICO file of PNG images (every browser reads those): the header, one
+// directory entry per image, then the images.
+bool writeFavicon(const std::string& file) {
+    std::vector<std::string> images;
+    for (const int size : kFaviconSizes) {
+        std::string png;
+        cairo_surface_t* pic = renderPicture(appIcon, size, size);
+        const cairo_status_t status = cairo_surface_write_to_png_stream(pic, appendTo, &png);
+        cairo_surface_destroy(pic);
+        if (status != CAIRO_STATUS_SUCCESS) {
+            std::fprintf(stderr, "assetgen: the %d px favicon cannot be drawn: %s\n", size,
+                         cairo_status_to_string(status));
+            return false;
+        }
+        images.push_back(std::move(png));
+    }
+    std::string ico;
+    appendLittleEndian(ico, 0, 2);
+    appendLittleEndian(ico, 1, 2);  // an icon, not a cursor
+    appendLittleEndian(ico, uint32_t(images.size()), 2);
+    uint32_t offset = uint32_t(6 + 16 * images.size());
+    for (size_t i = 0; i < images.size(); ++i) {
+        ico.push_back(static_cast<char>(kFaviconSizes[i]));
+        ico.push_back(static_cast<char>(kFaviconSizes[i]));
+        appendLittleEndian(ico, 0, 2);   // no palette
+        appendLittleEndian(ico, 1, 2);   // planes
+        appendLittleEndian(ico, 32, 2);  // bits per pixel
+        appendLittleEndian(ico, uint32_t(images[i].size()), 4);
+        appendLittleEndian(ico, offset, 4);
+        offset += uint32_t(images[i].size());
+    }
+    for (const std::string& png : images) {
+        ico += png;
+    }
+    return writeFile(file, ico.data(), ico.size());
+}
+
 }  // namespace
+
+std::string pageIconPath(int size) {
+    return "page/icon-" + std::to_string(size) + ".png";
+}
+
+std::string maskableIconPath() {
+    return "page/icon-maskable-" + std::to_string(kMaskableIconSize) + ".png";
+}
+
+std::string faviconPath() {
+    return "page/favicon.ico";
+}
+
+bool writePageIcons(const std::string& outDir) {
+    if (!makeDirectories(outDir + "/page")) {
+        return false;
+    }
+    bool ok = true;
+    for (const int size : kPageIconSizes) {
+        ok = writePicture(appIcon, size, outDir + "/" + pageIconPath(size)) && ok;
+    }
+    ok = writePicture(maskableIcon, kMaskableIconSize, outDir + "/" + maskableIconPath()) && ok;
+    return writeFavicon(outDir + "/" + faviconPath()) && ok;
+}
 
 std::string iconPath(int size) {
     return size == 0 ? "icons/kelvara.svg" : "icons/kelvara_" + std::to_string(size) + ".png";
@@ -60,9 +147,7 @@ bool writeAppIcons(const std::string& outDir) {
     }
     bool ok = true;
     for (const int size : kIconSizes) {
-        cairo_surface_t* pic = renderPicture(appIcon, size, size);
-        ok = writePng(pic, outDir + "/" + iconPath(size)) && ok;
-        cairo_surface_destroy(pic);
+        ok = writePicture(appIcon, size, outDir + "/" + iconPath(size)) && ok;
     }
     return writeSvg(outDir + "/" + iconPath(0), 128) && ok;
 }

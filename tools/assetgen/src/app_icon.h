@@ -20,4 +20,16 @@ std::string iconPath(int size);
 // stderr.
 bool writeAppIcons(const std::string& outDir);
 
+// The browser page's icons below `outDir`/page/: the web app manifest's 192
+// and 512 px ones, a maskable one (the icon inside the circle a launcher may
+// cut out, on the sky filling the whole square) and favicon.ico (16, 32 and
+// 48 px). False after a message on stderr.
+inline constexpr std::array<int, 2> kPageIconSizes{192, 512};
+inline constexpr int kMaskableIconSize = 512;
+inline constexpr std::array<int, 3> kFaviconSizes{16, 32, 48};
+std::string pageIconPath(int size);
+std::string maskableIconPath();
+std::string faviconPath();
+bool writePageIcons(const std::string& outDir);
+
 }  // namespace assetgen

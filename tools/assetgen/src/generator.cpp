@@ -203,6 +203,7 @@ bool generateAll(const std::string& outDir) {
         tasks.push_back([&image, outDir] { return buildImage(image, outDir); });
     }
     tasks.push_back([outDir] { return writeAppIcons(outDir); });
+    tasks.push_back([outDir] { return writePageIcons(outDir); });
     return runInParallel(tasks);
 }
 

@@ -1,11 +1,12 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace engine {
 
-// The first of the user's preferred locales as SDL reports it ("ko_KR", "ja"),
-// or an empty text when SDL knows none.
-std::string sdlPreferredLocale();
+// The user's preferred locales as SDL reports them ("ko_KR", "ja"), most
+// wanted first; empty when SDL knows none.
+std::vector<std::string> sdlPreferredLocales();
 
 }  // namespace engine

@@ -50,8 +50,9 @@ public:
     // The browser's back gesture: a Back key press at the next poll.
     void backGesture();
 
-    // The browser's preferred language as "ll_CC" or "ll", "" when unknown.
-    static std::string browserLocale();
+    // The browser's preferred languages (navigator.languages) as "ll_CC" or
+    // "ll", most wanted first.
+    static std::vector<std::string> browserLocales();
 
 private:
     void updateSizes();

@@ -2,8 +2,13 @@
 
 namespace engine {
 
-// Where the page's data package puts the font and keeps the records.
-inline constexpr const char* kWebFontFile = "/fonts/wqy-microhei.ttc";
+// Where the page's data package puts the font (the four-script face cut down
+// to the glyphs of the English texts) and keeps the records.
+inline constexpr const char* kWebFontFile = "/fonts/text.ttf";
+// The address, relative to the page, of the same face with the glyphs of the
+// Chinese, Japanese and Korean texts too: the page fetches it only to show
+// one of those languages, and puts it at kWebFontFile before the game starts.
+inline constexpr const char* kWebCjkFontAddress = "font-cjk.ttf";
 inline constexpr const char* kWebDataDirectory = "/data";
 
 // The platform services of the browser build: the desktop's decoder and
