@@ -107,7 +107,7 @@ void ConfigMsgBox::setBoxWidth(float width) {
 
 std::vector<KeyFocus::Target> ConfigMsgBox::focusTargets() {
     std::vector<KeyFocus::Target> targets;
-    for (SwitchBtn* each : {_musicSwitch, _effectsSwitch}) {
+    for (SwitchBtn* each : {_musicSwitch, _effectsSwitch, _safeFirstDigSwitch, _noGuessingSwitch}) {
         if (each) {
             targets.push_back({each, [each] { each->setState(!each->getState(), true); }});
         }
