@@ -25,6 +25,26 @@
 #include "screens/open_option.h"
 #include "web_frame_clock.h"
 
+// Fetches the font at `address` into the file `file`, then tells the program
+// whether it arrived (kelvara_font_fetched).
+// clang-format off
+EM_JS(void, kelvara_fetch_font, (const char* address, const char* file), {
+    fetch(UTF8ToString(address))
+        .then((response) => {
+            if (!response.ok) throw new Error('HTTP ' + response.status);
+            return response.arrayBuffer();
+        })
+        .then((bytes) => {
+            FS.writeFile(UTF8ToString(file), new Uint8Array(bytes));
+            Module._kelvara_font_fetched(1);
+        })
+        .catch((error) => {
+            console.warn('web: the font for this language could not be fetched (' + error + ')');
+            Module._kelvara_font_fetched(0);
+        });
+});
+// clang-format on
+
 namespace {
 
 struct WebGame {
@@ -83,23 +103,7 @@ void startGame() {
 // Japanese or Korean the page fetches the font that has theirs too and puts it
 // in the first one's place before any text is drawn, then starts the game.
 void fetchFontAndStart() {
-    // clang-format off
-    EM_ASM({
-        fetch(UTF8ToString($0))
-            .then((response) => {
-                if (!response.ok) throw new Error('HTTP ' + response.status);
-                return response.arrayBuffer();
-            })
-            .then((bytes) => {
-                FS.writeFile(UTF8ToString($1), new Uint8Array(bytes));
-                Module._kelvara_font_fetched(1);
-            })
-            .catch((error) => {
-                console.warn('web: the font for this language could not be fetched (' + error + ')');
-                Module._kelvara_font_fetched(0);
-            });
-    }, engine::kWebCjkFontAddress, engine::kWebFontFile);
-    // clang-format on
+    kelvara_fetch_font(engine::kWebCjkFontAddress, engine::kWebFontFile);
 }
 
 }  // namespace
