@@ -15,6 +15,7 @@ Module.preRun.push(function () {
   }
   let saving = false;
   let again = false;
+  let retries = 0;
 
   function save() {
     if (!usable) {
@@ -27,6 +28,16 @@ Module.preRun.push(function () {
     saving = true;
     FS.syncfs(false, function (error) {
       saving = false;
+      if (error && !isFull(error) && retries < 5) {
+        // With threads a worker may remove a file (the store's journal) while
+        // it is being copied: copy again shortly, which covers any save asked
+        // for meanwhile, before calling the storage blocked.
+        retries++;
+        again = false;
+        setTimeout(save, 100 * retries);
+        return;
+      }
+      retries = 0;
       if (error) {
         Module.kelvaraStorageProblem(isFull(error) ? 'full' : 'blocked', error);
       } else {

@@ -2,13 +2,13 @@
 
 #include <SDL_config.h>
 #include <emscripten.h>
-#include <sqlite3.h>
 
 #include "backends/sdl_audio.h"
 #include "backends/sdl_image_decoder.h"
 #include "backends/sdl_text_rasterizer.h"
 #include "engine/detached.h"
 #include "engine/log.h"
+#include "engine/settings_store.h"
 
 // Sound effects start on worker threads while the browser mixes on the main
 // thread: SDL's audio lock must be a real mutex.
@@ -19,22 +19,17 @@
 namespace engine {
 namespace {
 
-// After a commit has returned, the page copies the file system's changes to
-// the browser's storage (kelvaraPersist coalesces a burst of commits into
-// one save and reports a full or blocked storage on the page). With threads
-// the commit may come from a worker: the page's code runs on the main thread.
-int persistAfterCommit(void*) {
+// After each write of the settings store the page copies the file system's
+// changes to the browser's storage (kelvaraPersist coalesces a burst of
+// writes into one save and reports a full or blocked storage on the page).
+// With threads the write comes from a worker: the page's code runs on the
+// main thread, and only once the write has returned are the files whole.
+void persistAfterWrite() {
     // clang-format off
     MAIN_THREAD_ASYNC_EM_ASM({
         setTimeout(function() { if (Module.kelvaraPersist) Module.kelvaraPersist(); }, 0);
     });
     // clang-format on
-    return 0;  // 0: let the commit go ahead
-}
-
-int watchCommits(sqlite3* db, const char**, const sqlite3_api_routines*) {
-    sqlite3_commit_hook(db, persistAfterCommit, nullptr);
-    return SQLITE_OK;
 }
 
 }  // namespace
@@ -48,9 +43,7 @@ bool installWebPlatform() {
     setDetachedMode(DetachedMode::EndOfFrame);
     log("web: build without threads: saves, sounds and texture decoding run at the end of each frame");
 #endif
-    // Every connection opened from now on (the settings store's) persists
-    // what it commits.
-    sqlite3_auto_extension(reinterpret_cast<void (*)()>(watchCommits));
+    SettingsStore::setWriteObserver(persistAfterWrite);
     Platform platform;
     platform.text = SdlTextRasterizer::create();
     if (!platform.text) {

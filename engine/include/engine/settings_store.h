@@ -85,6 +85,12 @@ public:
     // it alive, so a worker may finish with it after setDataDirectory().
     static std::shared_ptr<SettingsStore> shared();
 
+    // Called, on the writing thread, after each change a store of this
+    // process has written (a value set or removed); null calls nothing. The
+    // browser copies the store's files to its own storage from here: only
+    // once the write has returned are the files whole.
+    static void setWriteObserver(void (*observer)());
+
     ~SettingsStore();
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <utility>
@@ -15,6 +16,14 @@
 
 namespace engine {
 namespace {
+
+std::atomic<void (*)()> gWriteObserver{nullptr};
+
+void notifyWritten() {
+    if (auto* observer = gWriteObserver.load()) {
+        observer();
+    }
+}
 
 struct SharedState {
     std::mutex mutex;
@@ -329,7 +338,11 @@ bool SettingsStore::setBinary(std::string_view key, std::span<const std::uint8_t
     }
     sqlite3_reset(_upsert);
     sqlite3_clear_bindings(_upsert);
-    return rc == SQLITE_DONE;
+    if (rc != SQLITE_DONE) {
+        return false;
+    }
+    notifyWritten();
+    return true;
 }
 
 std::vector<std::string> SettingsStore::keysStartingWith(std::string_view prefix) const {
@@ -412,8 +425,14 @@ bool SettingsStore::remove(std::string_view key) {
     if (rc != SQLITE_DONE) {
         logf("settings: cannot remove \"%.*s\": %s", static_cast<int>(key.size()), key.data(),
              sqlite3_errmsg(_db));
+        return false;
     }
-    return rc == SQLITE_DONE;
+    notifyWritten();
+    return true;
+}
+
+void SettingsStore::setWriteObserver(void (*observer)()) {
+    gWriteObserver.store(observer);
 }
 
 std::string SettingsStore::pathProblem(const std::string& directory) {
