@@ -10,7 +10,7 @@ them gets (e.g. a GamePage), and `teardown(fixture)`. A check fails by
 raising (an assert); the first line of its docstring is its name in the
 report."""
 import argparse
-import importlib.util
+import importlib
 import pathlib
 import sys
 import time
@@ -20,10 +20,10 @@ HERE = pathlib.Path(__file__).resolve().parent
 
 
 def load(path):
-    spec = importlib.util.spec_from_file_location(path.stem, path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
+    folder = str(path.resolve().parent)
+    if folder not in sys.path:
+        sys.path.insert(0, folder)
+    return importlib.import_module(path.stem)
 
 
 def checks_of(module, text):
